@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The whole test suite: set up the machine, then build and run every test twice, once optimised and
+# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for flavour in release asan; do
+  echo "== $flavour"
+  scripts/build.sh "$flavour"
+  ctest --test-dir "build/$flavour" --output-on-failure -j"$(nproc)"
+done
