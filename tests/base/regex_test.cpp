@@ -95,6 +95,7 @@ TEST_P(RegexTest, BackreferencesFollowIgnoreCase) {
   EXPECT_EQ(Values("(é)\\1", "éÉ", true), (std::vector<std::string>{"éÉ"}));
   // A group that took no part matches the empty text.
   EXPECT_EQ(Values("(?:(x)|y)\\1z", "yz"), (std::vector<std::string>{"yz"}));
+  EXPECT_EQ(Values("(?:(x)|y)\\1+z", "yz"), (std::vector<std::string>{"yz"}));
 }
 
 TEST_P(RegexTest, DigitsAfterBackslash) {
@@ -262,6 +263,9 @@ TEST_P(RegexTest, InvalidUtf8InTheSubjectIsABarrier) {
   EXPECT_EQ(Make("").Replace("\xff\xfe", "|"), "|\xff|\xfe|");
   EXPECT_TRUE(Make("a").Test(bad));
   EXPECT_FALSE(Make("a.b").Test(bad));
+  std::vector<RegMatch> end = Make("$").Execute("a\xff");  // the end after an invalid byte is found
+  ASSERT_EQ(end.size(), 1u);
+  EXPECT_EQ(end[0].FirstIndex, 2);
 }
 
 TEST_P(RegexTest, BadPatternRaisesSyntaxErrorOnFirstUse) {

@@ -387,8 +387,10 @@ class Translator {
         i_ += 1;
       }
       if (reference != 0) {
-        // \g{n} cannot run into a literal digit that follows.
-        out_ += "\\g{" + std::to_string(reference) + "}";
+        // \g{n} cannot run into a literal digit that follows. The group around it is for PCRE2
+        // 10.42's JIT, which fails a quantified reference to an unset group ("(?:(x)|y)\1+z" on
+        // "yz") that the interpreter, like the classic engine, matches as empty.
+        out_ += "(?:\\g{" + std::to_string(reference) + "})";
         return;
       }
       if (d1 >= 8) {
@@ -559,16 +561,25 @@ MatchScratch& Scratch() {
 // One search through a subject, from a byte offset on.
 class Searcher {
  public:
-  Searcher(const CompiledRegex& re, std::string_view subject)
-      : re_(re), subject_(subject), scratch_(Scratch()), data_(scratch_.DataFor(re.capture_count)) {}
+  Searcher(const CompiledRegex& re, std::string_view subject, bool valid)
+      : re_(re),
+        subject_(subject),
+        valid_(valid),
+        scratch_(Scratch()),
+        data_(scratch_.DataFor(re.capture_count)) {}
 
   // Finds the first match at or after `start`; false when there is none.
   bool Find(std::size_t start) {
     // The subject was checked once by the caller, or the pattern was compiled for invalid UTF-8.
     uint32_t options = PCRE2_NO_UTF_CHECK;
-    if (!re_.jit || !g_use_jit.load(std::memory_order_relaxed)) options |= PCRE2_NO_JIT;
+    // Text with invalid UTF-8 always runs in the interpreter: next to invalid bytes PCRE2 10.42's
+    // JIT and interpreter disagree (lookbehind, empty matches), and results must not depend on JIT.
+    if (!re_.jit || !valid_ || !g_use_jit.load(std::memory_order_relaxed)) options |= PCRE2_NO_JIT;
     int rc = Run(start, options);
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT) rc = Run(start, options | PCRE2_NO_JIT);
+    // After an invalid sequence at the very end the interpreter never tries the end position itself,
+    // so an empty match there, as of "$", would be missed.
+    if (rc == PCRE2_ERROR_NOMATCH && !valid_ && start < subject_.size()) rc = Run(subject_.size(), options);
     if (rc >= 0) {
       rc_ = rc == 0 ? static_cast<int>(re_.capture_count) + 1 : rc;
       ovector_ = pcre2_get_ovector_pointer(data_);
@@ -600,6 +611,7 @@ class Searcher {
 
   const CompiledRegex& re_;
   std::string_view subject_;
+  bool valid_;  // the subject is valid UTF-8
   MatchScratch& scratch_;
   pcre2_match_data* data_;
   PCRE2_SIZE* ovector_ = nullptr;
@@ -681,14 +693,15 @@ const CompiledRegex& RegExp::Compiled(bool valid_utf8) {
 }
 
 bool RegExp::Test(std::string_view subject) {
-  Searcher search(Compiled(IsValidUtf8(subject)), subject);
+  const bool valid = IsValidUtf8(subject);
+  Searcher search(Compiled(valid), subject, valid);
   return search.Find(0);
 }
 
 std::vector<RegMatch> RegExp::Execute(std::string_view subject) {
   const bool valid = IsValidUtf8(subject);
   const CompiledRegex& re = Compiled(valid);
-  Searcher search(re, subject);
+  Searcher search(re, subject, valid);
   std::vector<RegMatch> matches;
   std::size_t counted_to = 0;  // byte offset up to which characters are counted
   int chars = 0;               // characters before counted_to
@@ -715,7 +728,7 @@ std::vector<RegMatch> RegExp::Execute(std::string_view subject) {
 std::string RegExp::Replace(std::string_view subject, std::string_view replacement) {
   const bool valid = IsValidUtf8(subject);
   const CompiledRegex& re = Compiled(valid);
-  Searcher search(re, subject);
+  Searcher search(re, subject, valid);
   const Template tpl(replacement, re.capture_count);
   std::string out;
   out.reserve(subject.size());
