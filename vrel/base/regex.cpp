@@ -579,7 +579,8 @@ class Searcher {
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT) rc = Run(start, options | PCRE2_NO_JIT);
     // After an invalid sequence at the very end the interpreter never tries the end position itself,
     // so an empty match there, as of "$", would be missed.
-    if (rc == PCRE2_ERROR_NOMATCH && !valid_ && start < subject_.size()) rc = Run(subject_.size(), options);
+    if (rc == PCRE2_ERROR_NOMATCH && !valid_ && start < subject_.size())
+      rc = Run(subject_.size(), options);
     if (rc >= 0) {
       rc_ = rc == 0 ? static_cast<int>(re_.capture_count) + 1 : rc;
       ovector_ = pcre2_get_ovector_pointer(data_);
