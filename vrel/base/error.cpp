@@ -13,6 +13,7 @@ std::string ErrorDescription(int number) {
     case err::kInvalidCall: return "Invalid procedure call or argument";
     case err::kOverflow: return "Overflow";
     case err::kOutOfMemory: return "Out of memory";
+    case err::kOutOfStackSpace: return "Out of stack space";
     case err::kSubscriptOutOfRange: return "Subscript out of range";
     case err::kDivisionByZero: return "Division by zero";
     case err::kTypeMismatch: return "Type mismatch";

@@ -1,0 +1,65 @@
+#include "vrel/frame/host/response.h"
+
+#include <charconv>
+
+#include "vrel/base/error.h"
+
+namespace vrel {
+namespace {
+
+bool HasLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
+void BufferedResponse::Write(std::string_view text) {
+  if (!ended_) body_.append(text);
+}
+
+void BufferedResponse::Redirect(std::string_view url) {
+  if (HasLineBreak(url)) Raise(err::kInvalidCall, "Response.Redirect: the address holds a line break");
+  if (ended_) return;
+  status_code_ = 302;
+  status_text_ = "Object moved";
+  location_ = url;
+  body_.clear();
+}
+
+void BufferedResponse::Status(std::string_view status) {
+  int code = 0;
+  auto [end, ec] = std::from_chars(status.data(), status.data() + status.size(), code);
+  if (ec != std::errc() || code < 100 || code > 999 || HasLineBreak(status)) {
+    Raise(err::kInvalidCall, "Response.Status: not a status line");
+  }
+  status_code_ = code;
+  std::string_view rest(end, status.data() + status.size() - end);
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  status_text_ = rest;
+}
+
+void BufferedResponse::AddHeader(std::string_view name, std::string_view value) {
+  if (HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string_view::npos) {
+    Raise(err::kInvalidCall, "Response.AddHeader: the header holds a line break or colon");
+  }
+  headers_.emplace_back(name, value);
+}
+
+void BufferedResponse::SetCookie(ResponseCookie cookie) {
+  if (HasLineBreak(cookie.name) || HasLineBreak(cookie.value) || HasLineBreak(cookie.path)) {
+    Raise(err::kInvalidCall, "Response.Cookies: the cookie holds a line break");
+  }
+  for (auto& existing : cookies_) {
+    if (existing.name == cookie.name) {
+      existing = std::move(cookie);
+      return;
+    }
+  }
+  cookies_.push_back(std::move(cookie));
+}
+
+void BufferedResponse::Clear() {
+  if (!ended_) body_.clear();
+}
+
+}  // namespace vrel

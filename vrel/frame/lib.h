@@ -1,0 +1,102 @@
+// Lib: the façade a page creates once per request.
+//
+//   vrel::Lib lib;                    // attaches the host objects of the running page
+//   lib.Prm->tbPre = "cms_";
+//   lib.ECHO("Hello $this", true);
+//   lib.Term();                       // or let it go out of scope
+//
+// Creation fails outside a page run. The most recently created Lib of a thread is the thread's
+// current Lib, through which the other classes reach the request values and Errmsg. Members are
+// declared here grouped by subsystem; each group is defined in its subsystem's folder.
+#pragma once
+
+#include <memory>
+
+#include "vrel/admin/lib_fck.h"
+#include "vrel/base/object.h"
+#include "vrel/base/regex.h"
+#include "vrel/base/variant.h"
+#include "vrel/frame/lib_config.h"
+#include "vrel/lists/lib_record.h"
+#include "vrel/lists/lib_record1.h"
+#include "vrel/services/file_system.h"
+
+namespace vrel {
+
+class Lib : public Object {
+ public:
+  Lib();
+  ~Lib() override;
+  Lib(const Lib&) = delete;
+  Lib& operator=(const Lib&) = delete;
+
+  std::string TypeName() const override { return "Lib"; }
+
+  // Companions.
+  std::shared_ptr<Lib_Config> Prm;
+  std::shared_ptr<Lib_Fck> Fck;
+  std::shared_ptr<Lib_Record> DB;
+  std::shared_ptr<Lib_Record1> DB1;
+  std::shared_ptr<RegExp> Reg;
+  std::shared_ptr<FileSystemObject> Fso;
+
+  // Request context.
+  Variant DataQuerys;
+  Variant ScriptStart;
+  Variant This;
+  Variant This_p;
+  Variant This_id;
+  Variant This_act;
+  Variant This_key;
+  Variant This_url;
+  Variant This_ajax;
+  Variant This_QS;
+  Variant Errmsg;
+
+  // Lifecycle and request values: defined in vrel/frame/lib.cpp.
+  Variant Version();
+  Variant DatabaseType();
+  void Term();
+  Variant Getvar(const Variant& vAttr, const Variant& vlen = 0);
+
+  // Output and small helpers: defined in vrel/frame/lib_output.cpp.
+  void ECHO(const Variant& vStr, const Variant& vBr = false);
+  void Br();
+  void Die(const Variant& vStr = "");
+  void Go(const Variant& vUrl = "", const Variant& vJsTime = 0);
+  void Alert(const Variant& vStr, const Variant& vUrl = "");
+  Variant RunTime(const Variant& vShowEnd = false);
+  Variant IIF(const Variant& vA, const Variant& vB, const Variant& vC = "");
+  bool IsNum(const Variant& vStr);
+  Variant GetIP();
+  Variant StrLen(const Variant& vStr, const Variant& vNum = 0, const Variant& vExt = "");
+
+  // Dates and times: defined in vrel/frame/lib_dates.cpp.
+  Variant Timenow();
+  Variant GetDate(const Variant& vTime, const Variant& vFormat = "");
+  Variant FormatDate(const Variant& vDate, const Variant& vFormat = "");
+  Variant FormatGMT(const Variant& vDate = -1);
+
+  // Data access: defined in vrel/data/.
+
+  // Paged lists and content paging: defined in vrel/lists/.
+
+  // Templates and content transforms: defined in vrel/templates/.
+
+  // Administration HTML: defined in vrel/admin/.
+
+  // Text and data utilities: defined in vrel/text/.
+
+  // Files and outbound services: defined in vrel/services/.
+
+ private:
+  void ReadRequestValues();
+  bool terminated_ = false;
+};
+
+// The most recently created Lib of the thread; null when there is none.
+Lib* CurrentLib();
+// The current Lib, or an error to the script when there is none.
+Lib& RequireCurrentLib();
+
+}  // namespace vrel
