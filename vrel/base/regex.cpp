@@ -10,6 +10,7 @@
 
 #include "vrel/base/error.h"
 #include "vrel/base/regex_cache.h"
+#include "vrel/base/utf8.h"
 
 // The dialect is translated into PCRE2 syntax before compiling, so that PCRE2 never sees an escape or
 // construct whose meaning differs from the classic engine. The translation is a pure function of the
@@ -82,50 +83,12 @@ std::atomic<bool> g_use_jit{true};
 
 // ---- UTF-8 -------------------------------------------------------------------------------------
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when none starts there. The same rules as
-// PCRE2's own check (no overlongs, no surrogates, nothing above U+10FFFF), so that a subject that
+// Length of the well-formed UTF-8 sequence at s[i], or 0 when none starts there. The rules are those
+// of PCRE2's own check (no overlongs, no surrogates, nothing above U+10FFFF), so a subject that
 // passes may be matched with PCRE2_NO_UTF_CHECK.
 std::size_t SequenceAt(std::string_view s, std::size_t i) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  std::size_t n = s.size();
-  unsigned char c = b(i);
-  if (c < 0x80) return 1;
-  if (c < 0xC2) return 0;
-  if (c < 0xE0) return (i + 1 < n && (b(i + 1) & 0xC0) == 0x80) ? 2 : 0;
-  if (c < 0xF0) {
-    if (i + 2 >= n || (b(i + 1) & 0xC0) != 0x80 || (b(i + 2) & 0xC0) != 0x80) return 0;
-    if (c == 0xE0 && b(i + 1) < 0xA0) return 0;   // overlong
-    if (c == 0xED && b(i + 1) >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (c < 0xF5) {
-    if (i + 3 >= n || (b(i + 1) & 0xC0) != 0x80 || (b(i + 2) & 0xC0) != 0x80 ||
-        (b(i + 3) & 0xC0) != 0x80)
-      return 0;
-    if (c == 0xF0 && b(i + 1) < 0x90) return 0;   // overlong
-    if (c == 0xF4 && b(i + 1) >= 0x90) return 0;  // above U+10FFFF
-    return 4;
-  }
-  return 0;
-}
-
-bool IsValidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n) {
-    // ASCII runs dominate HTML: skip them eight bytes at a time.
-    while (i + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, s.data() + i, sizeof word);
-      if (word & 0x8080808080808080ULL) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    std::size_t len = SequenceAt(s, i);
-    if (len == 0) return false;
-    i += len;
-  }
-  return true;
+  utf8::Char c = utf8::DecodeAt(s, i);
+  return c.valid ? c.size : 0;
 }
 
 // Characters in s[from, to). In text with invalid UTF-8 each byte that starts no valid sequence
@@ -154,36 +117,6 @@ std::size_t CharBytes(std::string_view s, std::size_t i, bool valid) {
   return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
 }
 
-// Decodes the character at s[i] of valid UTF-8 and moves i past it.
-uint32_t DecodeAt(std::string_view s, std::size_t& i) {
-  std::size_t len = SequenceAt(s, i);
-  if (len == 0) len = 1;  // callers pass valid text; never stall on a stray byte
-  auto b = [&](std::size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i + k])); };
-  static const uint32_t kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  uint32_t cp = b(0) & kLeadMask[len];
-  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (b(k) & 0x3F);
-  i += len;
-  return cp;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // ---- Translation -------------------------------------------------------------------------------
 
 bool IsSurrogate(uint32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
@@ -203,7 +136,7 @@ bool IsOctal(char c) { return c >= '0' && c <= '7'; }
 void AppendLiteral(std::string& out, uint32_t cp) {
   static const char kHex[] = "0123456789abcdef";
   if (cp >= 0x80) {
-    AppendUtf8(out, cp);
+    utf8::Append(out, cp);
   } else if (IsAsciiLetter(static_cast<char>(cp)) || IsDigit(static_cast<char>(cp))) {
     out += static_cast<char>(cp);
   } else if (cp > 0x20 && cp < 0x7F) {
@@ -371,7 +304,7 @@ class Translator {
       Number();
       return;
     }
-    Literal(DecodeAt(s_, i_));
+    Literal(utf8::Next(s_, i_));
   }
 
   // A digit follows the backslash, outside a class.
@@ -405,7 +338,7 @@ class Translator {
   ClassItem ClassAtom() {
     ClassItem item;
     if (s_[i_] != '\\') {
-      item.cp = DecodeAt(s_, i_);
+      item.cp = utf8::Next(s_, i_);
       return item;
     }
     ++i_;
@@ -433,7 +366,7 @@ class Translator {
       }
       default: break;
     }
-    item.cp = IsOctal(c) ? Octal() : DecodeAt(s_, i_);
+    item.cp = IsOctal(c) ? Octal() : utf8::Next(s_, i_);
     return item;
   }
 
@@ -502,7 +435,7 @@ class Translator {
 };
 
 std::string Translate(std::string_view pattern) {
-  if (!IsValidUtf8(pattern)) SyntaxError("invalid UTF-8 in pattern");
+  if (!utf8::IsValid(pattern)) SyntaxError("invalid UTF-8 in pattern");
   return Translator(pattern).Run();
 }
 
@@ -694,13 +627,13 @@ const CompiledRegex& RegExp::Compiled(bool valid_utf8) {
 }
 
 bool RegExp::Test(std::string_view subject) {
-  const bool valid = IsValidUtf8(subject);
+  const bool valid = utf8::IsValid(subject);
   Searcher search(Compiled(valid), subject, valid);
   return search.Find(0);
 }
 
 std::vector<RegMatch> RegExp::Execute(std::string_view subject) {
-  const bool valid = IsValidUtf8(subject);
+  const bool valid = utf8::IsValid(subject);
   const CompiledRegex& re = Compiled(valid);
   Searcher search(re, subject, valid);
   std::vector<RegMatch> matches;
@@ -727,7 +660,7 @@ std::vector<RegMatch> RegExp::Execute(std::string_view subject) {
 }
 
 std::string RegExp::Replace(std::string_view subject, std::string_view replacement) {
-  const bool valid = IsValidUtf8(subject);
+  const bool valid = utf8::IsValid(subject);
   const CompiledRegex& re = Compiled(valid);
   Searcher search(re, subject, valid);
   const Template tpl(replacement, re.capture_count);
