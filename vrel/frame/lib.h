@@ -84,6 +84,41 @@ class Lib : public Object {
   // Templates and content transforms: defined in vrel/templates/.
 
   // Administration HTML: defined in vrel/admin/.
+  void Table_Init(const Variant& vHead, const Variant& vClass = "");
+  void Table_Item(const Variant& vValue);
+  void Table_Term();
+  void Header(const Variant& showHeader = true);
+  void Footer(const Variant& showFooter = true);
+  void Search();
+  void Frm_Init(const Variant& vAction = "", const Variant& vID = "");
+  void Frm_Term();
+  void Frm_Label(const Variant& vLabel = "", const Variant& vHelp = "", const Variant& vID = "");
+  void Frm_Hidden(const Variant& vName, const Variant& vValue = "");
+  void Frm_Input(const Variant& vName, const Variant& vValue = "", const Variant& vValues = "",
+                 const Variant& vWidth = 200);
+  void Frm_Date(const Variant& vName, const Variant& vValue = "", const Variant& vValues = "",
+                const Variant& vWidth = 200);
+  void Frm_PassWord(const Variant& vName, const Variant& vValue = "", const Variant& vValues = "",
+                    const Variant& vWidth = 200);
+  void Frm_TextArea(const Variant& vName, const Variant& vValue = "", const Variant& vWidth = 400,
+                    const Variant& vHeight = 80);
+  void Frm_Select(const Variant& vName, const Variant& vValue, const Variant& vValues = "",
+                  const Variant& vSize = 0);
+  void Frm_Editor(const Variant& vName, const Variant& vValue = "", const Variant& vToolbar = "",
+                  const Variant& vWidth = "100%", const Variant& vHeight = 300);
+  void Frm_Checkbox(const Variant& vName, const Variant& vValue, const Variant& vValues);
+  void Frm_Radio(const Variant& vName, const Variant& vValue, const Variant& vValues);
+  void Frm_Submit(const Variant& vValue = "提交", const Variant& vOther = "");
+  void Frm_Button(const Variant& vValue = "按钮", const Variant& vOther = "");
+  void Frm_Reset(const Variant& vValue = "重置", const Variant& vOther = "");
+  void Frm_Btns();
+  void Frm_Js(const Variant& vStr);
+  void JS(const Variant& vStr);
+  void Frm_State(const Variant& vID);
+  // `str` is the style code; an empty or 0 code is rewritten to 11 for the caller.
+  Variant getstyle(const Variant& Val, Variant& str, const Variant& Fontsize = 0);
+  Variant getstyleval();
+  void initcolor(const Variant& fid, const Variant& Style);
 
   // Text and data utilities: defined in vrel/text/.
 
