@@ -6,6 +6,11 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The tests' MariaDB server, for both flavours, stopped however the script ends.
+mariadb_dir=$(mktemp -d)
+trap 'scripts/mariadb-test-server.sh stop "$mariadb_dir"' EXIT
+VREL_TEST_MYSQL_SOCKET=$(scripts/mariadb-test-server.sh start "$mariadb_dir")
+export VREL_TEST_MYSQL_SOCKET VREL_TEST_SUITE=1
 for flavour in release asan; do
   echo "== $flavour"
   scripts/build.sh "$flavour"

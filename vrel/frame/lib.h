@@ -16,6 +16,7 @@
 #include "vrel/base/object.h"
 #include "vrel/base/regex.h"
 #include "vrel/base/variant.h"
+#include "vrel/data/db/connection.h"
 #include "vrel/frame/lib_config.h"
 #include "vrel/lists/lib_record.h"
 #include "vrel/lists/lib_record1.h"
@@ -78,6 +79,25 @@ class Lib : public Object {
   Variant FormatGMT(const Variant& vDate = -1);
 
   // Data access: defined in vrel/data/.
+  // A vConn holding a connection object runs the statement there; otherwise the shared connection.
+  Variant Query(const Variant& vSQL, const Variant& vConn = Variant());
+  int32_t Queryx(const Variant& vSQL, const Variant& vConn = Variant());
+  Variant QueryGetString(const Variant& vField, const Variant& vTableAndSQL, const Variant& vDefault = "");
+  bool Execute(const Variant& vSQL, const Variant& vConn = Variant());
+  bool Update(const Variant& vTable, const Variant& vWhere = "", const Variant& vConn = Variant());
+  bool Insert(const Variant& vTable, const Variant& vConn = Variant());
+  void Field(const Variant& vField, const Variant& vValue = "");
+  int32_t LastID(const Variant& vTableField, const Variant& vConn = Variant());
+  int32_t MaxID(const Variant& vTableField, const Variant& vConn = Variant());
+  int32_t Count(const Variant& vTableField, const Variant& vWhere = "", const Variant& vConn = Variant());
+  bool SetAccess(const Variant& vPath);
+  bool SetTable(const Variant& vTableField);
+  bool DelTable(const Variant& vTable, const Variant& vOwner = "dbo");
+  bool SetField(const Variant& vTableField, const Variant& vDataType, const Variant& vIndex = false);
+  bool DelField(const Variant& vTableField);
+  bool SetIndex(const Variant& vTableField);
+  bool DelIndex(const Variant& vTableField);
+  std::shared_ptr<Connection> NewConn(const Variant& Connstr, const Variant& MySqlSet = "gbk");
 
   // Paged lists and content paging: defined in vrel/lists/.
 

@@ -1,0 +1,288 @@
+#include "vrel/data/db/sqlite_driver.h"
+
+#include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "vrel/base/drive_map.h"
+#include "vrel/base/error.h"
+#include "vrel/base/text.h"
+#include "vrel/data/db/db_error.h"
+#include "vrel/data/db/jet_sql.h"
+#include "vrel/data/db/sql_tokens.h"
+#include "vrel/data/db/sql_values.h"
+
+namespace vrel {
+namespace {
+
+constexpr const char* kProvider = "Microsoft.Jet.OLEDB.4.0";
+
+std::string PosixPathOfSource(std::string_view data_source) {
+  std::string source = Trim(data_source);
+  if (!source.empty() && source.front() == '/') return source;
+  if (auto posix = PosixPathOf(source)) return *posix;
+  db_err::Raise(db_err::kOpenFailed, "Could not find file '" + source +
+                                         "': it is not a path on a mapped drive.");
+}
+
+// Jet keeps "Standard Jet DB" (ACE: "Standard ACE DB") at offset 4 of its files.
+void CheckDatabaseFile(const std::string& path, std::string_view shown) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    db_err::Raise(db_err::kOpenFailed, "Could not find file '" + std::string(shown) + "'.");
+  }
+  if (!S_ISREG(info.st_mode)) {
+    db_err::Raise(db_err::kOpenFailed, "'" + std::string(shown) + "' is not a database file.");
+  }
+  if (info.st_size == 0) return;  // an empty file is an empty SQLite database
+  char head[32] = {};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) db_err::Raise(db_err::kOpenFailed, "Cannot open '" + std::string(shown) + "': " + std::strerror(errno));
+  size_t got = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  std::string_view bytes(head, got);
+  if (bytes.find("Standard Jet DB") != std::string_view::npos ||
+      bytes.find("Standard ACE DB") != std::string_view::npos) {
+    db_err::Raise(db_err::kOpenFailed,
+                  "'" + std::string(shown) +
+                      "' is a Microsoft Access (Jet) database. This server opens Access addresses as "
+                      "SQLite databases: convert the file to SQLite (for example with mdb-tools) and "
+                      "keep its name.");
+  }
+  if (!bytes.starts_with(std::string_view("SQLite format 3\0", 16))) {
+    db_err::Raise(db_err::kOpenFailed, "'" + std::string(shown) + "' is not a database file.");
+  }
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql, const char** tail) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, tail) != SQLITE_OK) {
+      std::string message = sqlite3_errmsg(db);
+      sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+      db_err::Raise(db_err::kStatementFailed, message);
+    }
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+Variant ColumnValue(sqlite3_stmt* stmt, int c) {
+  const char* declared_c = sqlite3_column_decltype(stmt, c);
+  std::string_view declared = declared_c ? declared_c : "";
+  switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_NULL: return Variant::Null();
+    case SQLITE_INTEGER: {
+      sqlite3_int64 v = sqlite3_column_int64(stmt, c);
+      if (IsBooleanTypeName(declared)) return Variant(v != 0);
+      if (IsCurrencyTypeName(declared)) return Variant::FromCurrency(static_cast<double>(v));
+      return Variant::FromInt64(v);
+    }
+    case SQLITE_FLOAT: {
+      double v = sqlite3_column_double(stmt, c);
+      if (IsCurrencyTypeName(declared)) return Variant::FromCurrency(v);
+      return Variant(v);
+    }
+    case SQLITE_BLOB:
+      return ByteArrayValue(sqlite3_column_blob(stmt, c), static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+    default: {
+      std::string text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                       static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+      if (!declared.empty() && IsDateTypeName(declared)) {
+        if (auto serial = DateSerialFromSqlText(text)) return Variant::Date(*serial);
+      }
+      return Variant(std::move(text));
+    }
+  }
+}
+
+bool OnlyBlanksLeft(const char* tail) {
+  if (!tail) return true;
+  for (const SqlToken& t : TokenizeSql(tail)) {
+    if (t.Significant() && !t.IsPunct(';')) return false;
+  }
+  return true;
+}
+
+class SqliteDriver : public Driver {
+ public:
+  explicit SqliteDriver(sqlite3* db) : db_(db) {}
+  ~SqliteDriver() override { sqlite3_close_v2(db_); }
+
+  std::string Provider() const override { return kProvider; }
+  std::string Translate(std::string_view sql) const override { return JetToSqlite(sql); }
+
+  ResultData Run(const std::string& sql) override {
+    try {
+      return RunOne(sql);
+    } catch (const ScriptError& e) {
+      if (e.description().find("non-constant default") == std::string::npos) throw;
+      return AddColumnWithNonConstantDefault(sql);
+    }
+  }
+
+ private:
+  ResultData RunOne(const std::string& sql) {
+    const char* tail = nullptr;
+    Statement statement(db_, sql, &tail);
+    sqlite3_stmt* stmt = statement.get();
+    if (!stmt) db_err::Raise(db_err::kStatementFailed, "Invalid SQL statement: the statement is empty.");
+    // One statement per call, as Jet has it: a second one is refused rather than run unseen.
+    if (!OnlyBlanksLeft(tail)) db_err::Raise(db_err::kStatementFailed, "Characters found after end of SQL statement.");
+    ResultData result;
+    int columns = sqlite3_column_count(stmt);
+    for (int c = 0; c < columns; ++c) {
+      const char* name = sqlite3_column_name(stmt, c);
+      result.columns.emplace_back(name ? name : "");
+    }
+    for (;;) {
+      int rc = sqlite3_step(stmt);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) db_err::Raise(db_err::kStatementFailed, sqlite3_errmsg(db_));
+      for (int c = 0; c < columns; ++c) result.values.push_back(ColumnValue(stmt, c));
+    }
+    return result;
+  }
+
+  void Exec(const std::string& sql) { RunOne(sql); }
+
+  // SQLite adds a column whose default is an expression (Now()) only to an empty table. Jet adds it
+  // to any table, leaving the existing rows Null: add the column without the default, then write
+  // the default into the table's definition, as SQLite documents for changing a column default.
+  ResultData AddColumnWithNonConstantDefault(const std::string& sql) {
+    std::vector<SqlToken> tokens = TokenizeSql(sql);
+    std::vector<size_t> sig;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (tokens[i].Significant()) sig.push_back(i);
+    }
+    if (sig.size() < 5 || !tokens[sig[0]].IsWord("alter") || !tokens[sig[1]].IsWord("table") ||
+        !tokens[sig[3]].IsWord("add")) {
+      db_err::Raise(db_err::kStatementFailed, "Cannot add a column with non-constant default");
+    }
+    std::string table = SqlNameOf(tokens[sig[2]]);
+    size_t def_start = sig[tokens[sig[4]].IsWord("column") ? 5 : 4];
+    size_t default_at = tokens.size(), default_end = tokens.size();
+    for (size_t k = 0; k < sig.size(); ++k) {
+      if (sig[k] > def_start && tokens[sig[k]].IsWord("default") && k + 1 < sig.size() &&
+          tokens[sig[k + 1]].IsPunct('(')) {
+        default_at = sig[k];
+        int depth = 0;
+        for (size_t i = sig[k + 1]; i < tokens.size(); ++i) {
+          if (tokens[i].IsPunct('(')) ++depth;
+          if (tokens[i].IsPunct(')') && --depth == 0) {
+            default_end = i + 1;
+            break;
+          }
+        }
+        break;
+      }
+    }
+    if (default_at == tokens.size() || default_end == tokens.size() + 1) {
+      db_err::Raise(db_err::kStatementFailed, "Cannot add a column with non-constant default");
+    }
+    auto join = [&](size_t from, size_t to) {
+      std::string text;
+      for (size_t i = from; i < to && i < tokens.size(); ++i) text += tokens[i].text;
+      return text;
+    };
+    std::string before_default = RTrim(join(0, default_at));
+    std::string plain_definition = Trim(join(def_start, default_at));
+    std::string full_definition = Trim(join(def_start, default_end)) + join(default_end, tokens.size());
+    while (!full_definition.empty() && (full_definition.back() == ';' || full_definition.back() == ' ')) {
+      full_definition.pop_back();
+    }
+
+    Exec("SAVEPOINT jet_add_column");
+    try {
+      Exec(before_default + join(default_end, tokens.size()));
+      std::string schema_sql;
+      {
+        const char* tail = nullptr;
+        Statement read(db_, "SELECT sql FROM sqlite_schema WHERE type='table' AND name=?1 COLLATE NOCASE", &tail);
+        sqlite3_bind_text(read.get(), 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(read.get()) == SQLITE_ROW) {
+          schema_sql = reinterpret_cast<const char*>(sqlite3_column_text(read.get(), 0));
+        }
+      }
+      size_t at = schema_sql.rfind(plain_definition);
+      if (at == std::string::npos) db_err::Raise(db_err::kStatementFailed, "Cannot add a column with non-constant default");
+      schema_sql.replace(at, plain_definition.size(), full_definition);
+      int version = 0;
+      {
+        const char* tail = nullptr;
+        Statement read(db_, "PRAGMA schema_version", &tail);
+        if (sqlite3_step(read.get()) == SQLITE_ROW) version = sqlite3_column_int(read.get(), 0);
+      }
+      Exec("PRAGMA writable_schema=ON");
+      {
+        const char* tail = nullptr;
+        Statement write(db_, "UPDATE sqlite_schema SET sql=?1 WHERE type='table' AND name=?2 COLLATE NOCASE", &tail);
+        sqlite3_bind_text(write.get(), 1, schema_sql.c_str(), static_cast<int>(schema_sql.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(write.get(), 2, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(write.get()) != SQLITE_DONE) db_err::Raise(db_err::kStatementFailed, sqlite3_errmsg(db_));
+      }
+      Exec("PRAGMA schema_version=" + std::to_string(version + 1));
+      Exec("PRAGMA writable_schema=OFF");
+      Exec("RELEASE jet_add_column");
+    } catch (...) {
+      sqlite3_exec(db_, "PRAGMA writable_schema=OFF", nullptr, nullptr, nullptr);
+      sqlite3_exec(db_, "ROLLBACK TO jet_add_column; RELEASE jet_add_column", nullptr, nullptr, nullptr);
+      throw;
+    }
+    return {};
+  }
+
+  sqlite3* db_;
+};
+
+}  // namespace
+
+std::unique_ptr<Driver> OpenSqliteDriver(std::string_view data_source) {
+  std::string path = PosixPathOfSource(data_source);
+  CheckDatabaseFile(path, Trim(data_source));
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    db_err::Raise(db_err::kOpenFailed, "Cannot open '" + Trim(data_source) + "': " + message);
+  }
+  // Pages of several worker threads may write one file: wait for a lock rather than fail at once.
+  sqlite3_busy_timeout(db, 5000);
+  return std::make_unique<SqliteDriver>(db);
+}
+
+void CreateSqliteDatabase(std::string_view data_source) {
+  std::string path = PosixPathOfSource(data_source);
+  // O_EXCL: two pages creating the same file at once must not both think they made it.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == EEXIST) db_err::Raise(db_err::kDatabaseExists);
+    db_err::Raise(db_err::kOpenFailed, "Cannot create '" + Trim(data_source) + "': " + std::strerror(errno));
+  }
+  ::close(fd);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // VACUUM writes the file header, so that the new file is a database file from the start.
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    std::remove(path.c_str());
+    db_err::Raise(db_err::kOpenFailed, "Cannot create '" + Trim(data_source) + "': " + message);
+  }
+  sqlite3_close_v2(db);
+}
+
+}  // namespace vrel
