@@ -1,15 +1,20 @@
-// The vrel command: runs pages of a site on the in-memory host, and serves a site.
-#include <cstring>
+// The vrel command: runs pages of a site on the in-memory host.
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "tools/vrel/run_command.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "usage: vrel [--version] [--help]\n"
+    "       vrel run [options] PAGE...\n"
     "\n"
     "  --version   print the version of vrelpad\n"
-    "  --help      print this text\n";
+    "  --help      print this text\n"
+    "  run         run page scripts on the in-memory host (vrel run --help for its options)\n";
 
 }  // namespace
 
@@ -26,6 +31,14 @@ int main(int argc, char** argv) {
   if (arg == "--help" || arg == "-h") {
     std::cout << kUsage;
     return 0;
+  }
+  if (arg == "run") {
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+      std::cout << vrel::tool::kRunUsage;
+      return 0;
+    }
+    return vrel::tool::RunCommand(args, std::cout, std::cerr);
   }
   std::cerr << "vrel: unknown argument '" << arg << "'\n" << kUsage;
   return 2;

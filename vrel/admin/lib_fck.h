@@ -19,6 +19,7 @@ namespace vrel {
 class Lib_Fck : public Object {
  public:
   std::string TypeName() const override { return "Lib_Fck"; }
+  Variant Invoke(std::string_view name, CallKind kind, std::span<Variant> args) override;
 
   Variant sBasePath;      // kept for callers; the markup is built from the Src setting
   Variant sInstanceName;  // kept for callers; Create takes the name as its argument

@@ -32,6 +32,7 @@ class Lib : public Object {
   Lib& operator=(const Lib&) = delete;
 
   std::string TypeName() const override { return "Lib"; }
+  Variant Invoke(std::string_view name, CallKind kind, std::span<Variant> args) override;
 
   // Companions.
   std::shared_ptr<Lib_Config> Prm;

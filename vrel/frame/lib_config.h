@@ -47,6 +47,7 @@ class Lib_Config : public Object {
   };
 
   std::string TypeName() const override { return "Lib_Config"; }
+  Variant Invoke(std::string_view name, CallKind kind, std::span<Variant> args) override;
 
   Property DB{SettingId::DB};
   Property MySQL{SettingId::MySQL};

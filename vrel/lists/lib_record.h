@@ -8,6 +8,7 @@ namespace vrel {
 class Lib_Record : public Object {
  public:
   std::string TypeName() const override { return "Lib_Record"; }
+  Variant Invoke(std::string_view name, CallKind kind, std::span<Variant> args) override;
 };
 
 }  // namespace vrel

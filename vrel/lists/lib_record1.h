@@ -9,6 +9,7 @@ namespace vrel {
 class Lib_Record1 : public Object {
  public:
   std::string TypeName() const override { return "Lib_Record1"; }
+  Variant Invoke(std::string_view name, CallKind kind, std::span<Variant> args) override;
 };
 
 }  // namespace vrel

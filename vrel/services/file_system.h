@@ -8,6 +8,7 @@ namespace vrel {
 class FileSystemObject : public Object {
  public:
   std::string TypeName() const override { return "FileSystemObject"; }
+  Variant Invoke(std::string_view name, CallKind kind, std::span<Variant> args) override;
 };
 
 }  // namespace vrel

@@ -1,0 +1,38 @@
+// Library objects as scripts see them: one proxy per object handed over, whose reads, writes and
+// calls go to the object's members by name, without regard to case.
+//   - a method reads as a function bound to the object;
+//   - a property without index parameters reads as its value; one with index parameters as a
+//     function of them (Request.QueryString("id")) that also reads as the value without any;
+//   - an assignment is a let, or a set when the value is an object;
+//   - calling the object itself calls its default member: rs(0), rs("title"), Session("user");
+//   - valueOf and toString give the default member's value where the class has one, so that
+//     "" + field and field == 5 read the field's value;
+//   - an unknown name raises 438, as a misspelt member of an automation object does.
+// Arguments a call leaves out take the member's defaults; a ByRef box passed for a by-reference
+// parameter receives the value the member left there. An object whose class has no member table
+// is asked by probing: a PropertyGet that raises 438 marks a method, 450 a property with
+// parameters.
+#pragma once
+
+#include <duktape.h>
+
+#include "vrel/base/object.h"
+
+namespace vrel::js {
+
+void PushProxy(duk_context* ctx, ObjectPtr object);
+// The library object behind a proxy; null for any other value.
+ObjectPtr ProxiedObject(duk_context* ctx, duk_idx_t index);
+
+// Made once per heap: the handler every proxy shares and the finalizers of its pieces.
+void PushProxyHandler(duk_context* ctx);
+void PushHolderFinalizer(duk_context* ctx);
+void PushFunctionFinalizer(duk_context* ctx);
+
+// Made once per global environment: the prototype of property functions, and the valueOf and
+// toString that proxies answer with. Each is pushed.
+void PushPropertyFunctionPrototype(duk_context* ctx);
+void PushProxyValueOf(duk_context* ctx);
+void PushProxyToString(duk_context* ctx);
+
+}  // namespace vrel::js

@@ -1,0 +1,64 @@
+// Page scripts as programs for the engine.
+//
+// A ".js" page is a program as it stands. Any other page is read in the classic page format with
+// JScript as its language: text outside the delimiters is written to the response as it stands,
+// "<% code %>" runs, "<%= expression %>" writes the expression's value, "<%@ ... %>" is a
+// directive (only Language="JScript" is accepted) and <!--#include file="..."--> or
+// <!--#include virtual="..."--> put in another file's contents, in the same format, once per
+// directive. "file" is relative to the including file, "virtual" to the site root when it starts
+// with "/"; neither may leave the site. Sources are UTF-8 (with or without a byte-order mark) or,
+// when they are not valid UTF-8, in the site's code page.
+//
+// The program keeps a map from its lines to the file and line each came from, so that an error
+// is reported where the author wrote the code.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vrel/automation/file_stamp.h"
+
+namespace vrel {
+
+// Names the program uses for its own calls: the write of text and values, and the catch hook.
+inline constexpr std::string_view kWriteFunction = "__vrel_w";
+inline constexpr std::string_view kCatchHook = "__vrel_catch";
+
+class LineMap {
+ public:
+  // Index of a file (its site path) in files().
+  int AddFile(std::string site_path);
+  // The next line of the program comes from `line` of file `file`.
+  void AddLine(int file, int line);
+
+  struct Origin {
+    std::string file;
+    int line = 0;
+  };
+  // Where line `program_line` (from 1) came from; the page itself and line 0 when out of range.
+  Origin Locate(int program_line) const;
+
+  const std::vector<std::string>& files() const { return files_; }
+
+ private:
+  struct Line {
+    int file;
+    int line;
+  };
+  std::vector<std::string> files_;
+  std::vector<Line> lines_;
+};
+
+struct PageProgram {
+  std::string code;  // UTF-8
+  LineMap lines;
+  std::vector<FileStamp> files_read;  // the page and every file it includes
+};
+
+// Reads the page at `site_path` ("/news.asp") of the site whose folder is `site_root`. A missing
+// page or include, an include outside the site or including itself, a "<%" without "%>" and a
+// language other than JScript raise LocatedScriptError.
+PageProgram LoadPageProgram(const std::string& site_root, std::string_view site_path, std::string_view codepage);
+
+}  // namespace vrel
