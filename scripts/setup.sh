@@ -15,6 +15,7 @@ packages=(
   libvips-dev
   duktape-dev
   nlohmann-json3-dev
+  libssl-dev unicode-data bzip2
   python3 python3-aiosmtpd
 )
 

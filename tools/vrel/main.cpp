@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/vrel/pinyin_db_command.h"
 #include "tools/vrel/run_command.h"
 
 namespace {
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     }
     return vrel::tool::RunCommand(args, std::cout, std::cerr);
   }
+  if (arg == "pinyin-db") return vrel::tool::PinyinDbCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   std::cerr << "vrel: unknown argument '" << arg << "'\n" << kUsage;
   return 2;
 }

@@ -12,7 +12,8 @@
 #define VREL_LIB_MEMBER_GROUPS(GROUP) \
   GROUP(Frame)                        \
   GROUP(Data)                         \
-  GROUP(Admin)
+  GROUP(Admin)                        \
+  GROUP(Text)
 
 namespace vrel {
 

@@ -143,6 +143,21 @@ class Lib : public Object {
 
   // Text and data utilities: defined in vrel/text/.
 
+  // Validation, conversions, digests, encodings and random strings: defined in vrel/text/.
+  // Check takes one of the names of vrel/text/validation_patterns.h or a pattern of its own.
+  bool Check(const Variant& vVal, const Variant& vPattern);
+  Variant Replacex(const Variant& vStr, const Variant& vPattern, const Variant& vValue = "");
+  Variant LetterFilter(const Variant& str);
+  Variant Japan(const Variant& str);
+  // Empty when the pinyin database vData (a physical path) cannot be opened.
+  Variant Pinyin(const Variant& vStr, const Variant& vData = Variant());
+  // A numeric vlen selects the length (16 or 32); any other text is an extra key, salted per site.
+  Variant MD5(const Variant& vStr, const Variant& vlen = int16_t{32});
+  Variant EnCode(const Variant& vStr);
+  Variant DeCode(const Variant& vStr);
+  // A number from vlen to vType when vType is numeric; else vlen letters, or digits for "num".
+  Variant Rand(const Variant& vlen, const Variant& vType = "");
+
   // Files and outbound services: defined in vrel/services/.
 
  private:
