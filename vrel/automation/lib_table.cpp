@@ -13,6 +13,7 @@
   GROUP(Frame)                        \
   GROUP(Data)                         \
   GROUP(Admin)                        \
+  GROUP(Files)                        \
   GROUP(Text)
 
 namespace vrel {

@@ -8,6 +8,7 @@
 #include "vrel/frame/host_objects.h"
 #include "vrel/frame/lib.h"
 #include "vrel/frame/settings.h"
+#include "vrel/services/file_path.h"
 
 namespace vrel {
 namespace {
@@ -39,21 +40,12 @@ std::string AdjustedType(const std::string& type, Dialect dialect) {
   return type;
 }
 
-// A site path or a physical path, as a physical path: separators as backslashes, doubled ones
-// single, no final backslash; a path without a drive is mapped through the host.
-std::string PhysicalPath(const std::string& path) {
-  std::string p = Replace(Replace(path, "/", "\\"), "\\\\", "\\");
-  if (!p.empty() && p.back() == '\\') p.pop_back();
-  if (p.find(":\\") == std::string::npos) p = HostServer().MapPath(p);
-  return Replace(p, "/", "\\");
-}
-
 }  // namespace
 
 bool Lib::SetAccess(const Variant& vPath) {
   try {
     ObjectPtr catalog = HostServer().CreateObject("ADOX.CataLog");
-    Variant args[] = {Variant("Provider=Microsoft.Jet.OLEdb.4.0;Data Source=" + PhysicalPath(vPath.Text()))};
+    Variant args[] = {Variant("Provider=Microsoft.Jet.OLEdb.4.0;Data Source=" + ResolvePath(vPath.Text()))};
     catalog->Invoke("Create", CallKind::Method, args);
   } catch (const ScriptError& e) {
     Errmsg = e.description();

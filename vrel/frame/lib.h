@@ -159,6 +159,20 @@ class Lib : public Object {
   Variant Rand(const Variant& vlen, const Variant& vType = "");
 
   // Files and outbound services: defined in vrel/services/.
+  // Paths are site paths or physical ones (d:\data\x); failures give false or "", never an error.
+  bool FileExist(const Variant& vPath);
+  bool FolderExist(const Variant& vPath);
+  bool SetFile(const Variant& vPath, const Variant& vContent = "", const Variant& vCharset = "");
+  bool DelFile(const Variant& vPath);
+  Variant GetFile(const Variant& vPath, const Variant& vCharset = "");
+  bool SetFolder(const Variant& vPath);
+  bool DelFolder(const Variant& vPath);
+  Variant GetFolders(const Variant& vPath, const Variant& vPre = "");
+  Variant GetFiles(const Variant& vPath, const Variant& vPre = "");
+  Variant Path(const Variant& str);
+  Variant GetFileExt(const Variant& Path);
+  Variant GetFileName(const Variant& Path);
+  Variant GetSizeType(const Variant& s);
 
  private:
   void ReadRequestValues();
