@@ -14,7 +14,8 @@
   GROUP(Data)                         \
   GROUP(Admin)                        \
   GROUP(Files)                        \
-  GROUP(Text)
+  GROUP(Text)                         \
+  GROUP(Content)
 
 namespace vrel {
 

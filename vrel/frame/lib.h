@@ -104,6 +104,12 @@ class Lib : public Object {
 
   // Templates and content transforms: defined in vrel/templates/.
 
+  // Pictures, formatter and keyword links: defined in vrel/templates/.
+  // The picture addresses of HTML in document order, or Null when there is none.
+  Variant GetPicture(const Variant& HTML, const Variant& PicSrc = "");
+  Variant FormatHTML(const Variant& HTML);
+  Variant formathtmltab(const Variant& Num);
+
   // Administration HTML: defined in vrel/admin/.
   void Table_Init(const Variant& vHead, const Variant& vClass = "");
   void Table_Item(const Variant& vValue);
