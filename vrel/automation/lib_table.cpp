@@ -14,6 +14,7 @@
   GROUP(Data)                         \
   GROUP(Admin)                        \
   GROUP(Files)                        \
+  GROUP(Templates)                    \
   GROUP(Text)                         \
   GROUP(Content)
 

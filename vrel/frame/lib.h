@@ -103,6 +103,10 @@ class Lib : public Object {
   // Paged lists and content paging: defined in vrel/lists/.
 
   // Templates and content transforms: defined in vrel/templates/.
+  // Tag finders: arrays of Variant arrays, or Null when nothing is found.
+  Variant Parser(const Variant& vCode, bool vDuble = false);
+  Variant GetAttr(const Variant& vCode, const Variant& vAttr = "");
+  Variant ParserIF(const Variant& vCode);
 
   // Pictures, formatter and keyword links: defined in vrel/templates/.
   // The picture addresses of HTML in document order, or Null when there is none.
