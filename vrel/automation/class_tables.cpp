@@ -19,29 +19,11 @@
 
 namespace vrel {
 
-// Lib_Record, Lib_Record1 and the file-system object get their members from the subsystems that
-// build them; until then their tables are empty and every call raises 438.
-const MemberTable& LibRecordTable() {
-  static const MemberTable table("Lib_Record", {});
-  return table;
-}
-
-const MemberTable& LibRecord1Table() {
-  static const MemberTable table("Lib_Record1", {});
-  return table;
-}
-
+// The file-system object gets its members from the subsystem that builds it; until then its table
+// is empty and every call raises 438.
 const MemberTable& FileSystemObjectTable() {
   static const MemberTable table("FileSystemObject", {});
   return table;
-}
-
-Variant Lib_Record::Invoke(std::string_view name, CallKind kind, std::span<Variant> args) {
-  return LibRecordTable().Invoke(*this, name, kind, args);
-}
-
-Variant Lib_Record1::Invoke(std::string_view name, CallKind kind, std::span<Variant> args) {
-  return LibRecord1Table().Invoke(*this, name, kind, args);
 }
 
 Variant FileSystemObject::Invoke(std::string_view name, CallKind kind, std::span<Variant> args) {

@@ -13,6 +13,8 @@
   GROUP(Frame)                        \
   GROUP(Data)                         \
   GROUP(Admin)                        \
+  GROUP(Lists)                        \
+  GROUP(Cache)                        \
   GROUP(Files)                        \
   GROUP(Templates)                    \
   GROUP(Text)                         \

@@ -101,6 +101,13 @@ class Lib : public Object {
   std::shared_ptr<Connection> NewConn(const Variant& Connstr, const Variant& MySqlSet = "gbk");
 
   // Paged lists and content paging: defined in vrel/lists/.
+  // Navigation bars: empty when vPageCount is below 2; every "$p" of vUrl becomes a page number.
+  Variant Page(const Variant& vUrl, const Variant& vRecordCount, const Variant& vPageCount, const Variant& vCurrent);
+  Variant MsgBoxPage(const Variant& vUrl, const Variant& vRecordCount, const Variant& vPageCount,
+                     const Variant& vCurrent, const Variant& vTitle, const Variant& vMax = false);
+  Variant Paging(const Variant& Content, const Variant& pagingNum = "", const Variant& pagingKey = "",
+                 const Variant& pagingStr = "");
+  Variant getPaging(const Variant& Content, const Variant& pagingNum = "", const Variant& pagingStr = "");
 
   // Templates and content transforms: defined in vrel/templates/.
   // Tag finders: arrays of Variant arrays, or Null when nothing is found.
@@ -152,6 +159,11 @@ class Lib : public Object {
   void initcolor(const Variant& fid, const Variant& Style);
 
   // Text and data utilities: defined in vrel/text/.
+  // Cache stores vVal (an array, or a value whose text is not the read marker kCacheReadMarker of
+  // vrel/text/cache.h) or, without vVal, reads the entry.
+  Variant Cache(const Variant& vName, const Variant& vVal = "-999999999999999999#");
+  void ClsCache();
+  bool CacheExist(const Variant& vName, const Variant& vTime = int16_t{-1});
 
   // Validation, conversions, digests, encodings and random strings: defined in vrel/text/.
   // Check takes one of the names of vrel/text/validation_patterns.h or a pattern of its own.

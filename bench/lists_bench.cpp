@@ -1,0 +1,182 @@
+// The cost of a page of Lib_Record1 on a table of 1,000,000 rows (SQLite, built once per run in a
+// temporary folder): every fetch strategy on page 1, the middle page and the last page, the
+// strategy Query chooses, and the count that precedes every query unless it is cached. SQL Server's
+// strategies run on SQLite through the Jet rewrite, as in the tests.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "vrel/base/text.h"
+#include "vrel/data/db/driver.h"
+#include "vrel/data/db/sqlite_driver.h"
+#include "vrel/frame/host/memory_host.h"
+#include "vrel/frame/lib.h"
+
+namespace {
+
+using vrel::Lib;
+using vrel::Lib_Record1;
+using vrel::Variant;
+
+constexpr int kRows = 1000000;
+constexpr int kPageSize = 20;
+constexpr int kPages = kRows / kPageSize;
+
+// The table, made once per run and removed at exit.
+class BenchDatabase {
+ public:
+  static BenchDatabase& Get() {
+    static BenchDatabase db;
+    return db;
+  }
+  const std::string& folder() const { return folder_; }
+  const std::string& file() const { return file_; }
+
+ private:
+  BenchDatabase() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vrel-lists-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    folder_ = pattern;
+    file_ = folder_ + "/site.mdb";
+    sqlite3* db = nullptr;
+    sqlite3_open(file_.c_str(), &db);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db,
+                          "create table news (id integer primary key, title varchar(40), hits int, sort int, a int);"
+                          "create index news_hits on news (hits);"
+                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000)"
+                          " insert into news select i, '新闻标题 ' || i, (i * 7919) % 1013, i % 4, i % 2 from n;",
+                          nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) throw std::runtime_error("sqlite: " + message);
+  }
+  ~BenchDatabase() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::string folder_;
+  std::string file_;
+};
+
+// Runs `body` inside one page run whose shared connection is the benchmark table, standing in for
+// SQL Server.
+void InPage(const std::function<void(Lib&)>& body) {
+  BenchDatabase& db = BenchDatabase::Get();
+  vrel::ScopedDriverOverride sql_server([&](std::string_view cs) -> std::unique_ptr<vrel::Driver> {
+    if (vrel::LCase(cs).find("sqloledb") == std::string::npos) return nullptr;
+    return vrel::OpenSqliteDriver(db.file());
+  });
+  vrel::MemoryHost host(db.folder());
+  vrel::PageRequest request;
+  request.script_name = "/admin/news.asp";
+  host.Run(request, [&] {
+    Lib lib;
+    lib.Prm->DB = "Provider=Sqloledb;Data Source=(local);Initial Catalog=site;";
+    body(lib);
+  });
+}
+
+// Sets DB1 up for `page`; the count is taken from the cache after the first time, so that the
+// figures show the fetch alone.
+void Prepare(Lib_Record1& db, int page, bool by_hits) {
+  db.Init();
+  db.Table("news");
+  db.PrimaryKey("id");
+  db.Fields("id,title,hits");
+  db.PageSize(kPageSize);
+  db.Cache(3600);
+  db.Current(page);
+  if (by_hits) db.AddOrder("hits", "desc");
+}
+
+using Fetch = std::function<Variant(Lib_Record1&)>;
+
+// `prepared`: the strategy runs after initSelf (Query runs initSelf itself).
+void RunStrategy(benchmark::State& state, const Fetch& fetch, int page, bool by_hits, bool prepared = true) {
+  InPage([&](Lib& lib) {
+    for (auto _ : state) {
+      Lib_Record1& db = *lib.DB1;
+      Prepare(db, page, by_hits);
+      if (prepared) db.initSelf();
+      Variant rows = fetch(db);
+      if (!rows.IsArray()) state.SkipWithError("no rows");
+      benchmark::DoNotOptimize(rows);
+    }
+  });
+}
+
+struct Named {
+  const char* name;
+  Fetch fetch;
+  bool first, middle, last;  // the pages it serves (ordered by the key)
+};
+
+void RegisterAll() {
+  const Named strategies[] = {
+      {"PosPageOneGetRows", [](Lib_Record1& d) { return d.PosPageOneGetRows(); }, true, false, false},
+      {"NegPageOneGetRows", [](Lib_Record1& d) { return d.NegPageOneGetRows(); }, false, false, true},
+      {"PosPKCutGetRows", [](Lib_Record1& d) { return d.PosPKCutGetRows(">", "MAX"); }, false, true, true},
+      {"NegPKCutGetRows", [](Lib_Record1& d) { return d.NegPKCutGetRows("<", "MIN"); }, true, true, false},
+      {"PosTopNegTopGetRows", [](Lib_Record1& d) { return d.PosTopNegTopGetRows(); }, true, true, true},
+      {"NegTopPosTopGetRows", [](Lib_Record1& d) { return d.NegTopPosTopGetRows(); }, true, true, true},
+      {"LimitGetRows", [](Lib_Record1& d) { return d.LimitGetRows(); }, true, true, true},
+      {"AbsolutePositionGetRows", [](Lib_Record1& d) { return d.AbsolutePositionGetRows(); }, true, true, true},
+      {"PosTopNotInGetRows", [](Lib_Record1& d) { return d.PosTopNotInGetRows(); }, true, true, true},
+      {"NegTopNotInGetRows", [](Lib_Record1& d) { return d.NegTopNotInGetRows(); }, true, true, true},
+  };
+  const struct {
+    const char* name;
+    int page;
+  } pages[] = {{"first", 1}, {"middle", kPages / 2}, {"last", kPages}};
+  for (const Named& s : strategies) {
+    const bool serves[] = {s.first, s.middle, s.last};
+    for (int i = 0; i < 3; ++i) {
+      if (!serves[i]) continue;
+      benchmark::RegisterBenchmark((std::string("Strategy/") + s.name + "/" + pages[i].name).c_str(),
+                                   [fetch = s.fetch, page = pages[i].page](benchmark::State& state) {
+                                     RunStrategy(state, fetch, page, false);
+                                   })
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  // What Query picks, by the key and by a column with ties.
+  for (bool by_hits : {false, true}) {
+    for (const auto& p : pages) {
+      benchmark::RegisterBenchmark(
+          (std::string("Query/") + (by_hits ? "by_hits/" : "by_key/") + p.name).c_str(),
+          [page = p.page, by_hits](benchmark::State& state) {
+            RunStrategy(state, [](Lib_Record1& d) { return d.Query(); }, page, by_hits, false);
+          })
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+}
+
+// The count that every uncached query runs first: of all rows, and under a condition.
+void BM_Count(benchmark::State& state) {
+  const bool condition = state.range(0) != 0;
+  InPage([&](Lib& lib) {
+    for (auto _ : state) {
+      Lib_Record1& db = *lib.DB1;
+      Prepare(db, 1, false);
+      db.Cache(0);
+      if (condition) db.AddWhere("a=1");
+      db.Init_Where();
+      db.Init_RecordCount();
+      benchmark::DoNotOptimize(db.m_RecordCount);
+    }
+  });
+}
+BENCHMARK(BM_Count)->Arg(0)->Arg(1)->ArgNames({"where_a"})->Unit(benchmark::kMillisecond);
+
+const bool registered = (RegisterAll(), true);
+
+}  // namespace
