@@ -10,6 +10,10 @@ void AddLibMembersContent(LibMembers& m) {
            [](Lib& lib, Args a) { return lib.GetPicture(a[0], a[1]); });
   m.Method("FormatHTML", {Arg("HTML")}, [](Lib& lib, Args a) { return lib.FormatHTML(a[0]); });
   m.Method("formathtmltab", {Arg("Num")}, [](Lib& lib, Args a) { return lib.formathtmltab(a[0]); });
+  m.Method("ParserKey",
+           {Arg("HTML"),
+            Arg("sql", "select name,style,fontsize,url,replacenum,target from {pre}key where sitelink=1 order by rank,id")},
+           [](Lib& lib, Args a) { return lib.ParserKey(a[0], a[1]); });
 }
 
 }  // namespace vrel

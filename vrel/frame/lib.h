@@ -120,6 +120,11 @@ class Lib : public Object {
   Variant GetPicture(const Variant& HTML, const Variant& PicSrc = "");
   Variant FormatHTML(const Variant& HTML);
   Variant formathtmltab(const Variant& Num);
+  // Links the keywords of the site's key table (cached 9999 seconds as "parserkey") in the text
+  // between the tags of HTML. A caller's sql must return the columns in the default's order.
+  Variant ParserKey(const Variant& HTML,
+                    const Variant& sql = "select name,style,fontsize,url,replacenum,target from {pre}key where "
+                                         "sitelink=1 order by rank,id");
 
   // Administration HTML: defined in vrel/admin/.
   void Table_Init(const Variant& vHead, const Variant& vClass = "");

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "tests/data/db_fixture.h"
+#include "vrel/base/error.h"
+
+namespace vrel {
+namespace {
+
+using testing::SiteDatabase;
+using testing::SqliteExec;
+
+// A site whose key table holds `rows` (SQL value lists: name, style, fontsize, url, replacenum,
+// target, sitelink, rank).
+class KeywordSite {
+ public:
+  explicit KeywordSite(const std::string& rows) {
+    SqliteExec(site.file,
+               "create table cms_key (id integer primary key, name text, style text, fontsize int, url text, "
+               "replacenum int, target int, sitelink int, rank int);"
+               "insert into cms_key (name, style, fontsize, url, replacenum, target, sitelink, rank) values " +
+                   rows + ";");
+  }
+
+  std::string Linked(const std::string& html) {
+    std::string out;
+    PageResult r = site.Run([&](Lib& lib) { out = lib.ParserKey(html).Str(); });
+    EXPECT_EQ(r.status, 200) << r.body;
+    return out;
+  }
+
+  SiteDatabase site;
+};
+
+TEST(ParserKeyTest, WhereLinksGo) {
+  KeywordSite site("('Foo', '11', 0, '/foo', 0, 0, 1, 1), ('Bar', '11', 0, '/bar', 0, 0, 0, 2)");
+  struct Case {
+    const char* html;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // Only the last occurrence in one stretch of text is linked (the part before it is greedy).
+      {"<p>ab Foo cd Foo ef</p>", "<p>ab Foo cd <a href=\"/foo\">Foo</a> ef</p>"},
+      // Already a link's text; inside an attribute; before the first tag; after the last.
+      {"<a href=\"/x\">Foo</a>", "<a href=\"/x\">Foo</a>"},
+      {"<img alt=\"Foo\" src=\"/Foo.gif\">", "<img alt=\"Foo\" src=\"/Foo.gif\">"},
+      {"Foo<br>", "Foo<br>"},
+      {"<br>Foo", "<br>Foo"},
+      // Matched without regard to case, once the stored form occurs: the link shows the stored case.
+      {"<b>a foo b</b>", "<b>a foo b</b>"},
+      {"<b>Foo and foo</b>", "<b>Foo and <a href=\"/foo\">Foo</a></b>"},
+      // Text before any closing tag that begins with "/a" (here </abbr>) stays unlinked.
+      {"<abbr>Foo</abbr>", "<abbr>Foo</abbr>"},
+      // Keywords whose sitelink is not 1 are not read.
+      {"<p>Bar</p>", "<p>Bar</p>"},
+      {"<p>nothing</p>", "<p>nothing</p>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(site.Linked(c.html), c.expected) << c.html;
+}
+
+TEST(ParserKeyTest, ReplaceCountAndIdenticalStretches) {
+  KeywordSite once("('Foo', '11', 0, '/f', 1, 0, 1, 1)");
+  EXPECT_EQ(once.Linked("<p>a Foo</p><p>b Foo</p><p>c Foo</p>"),
+            "<p>a <a href=\"/f\">Foo</a></p><p>b Foo</p><p>c Foo</p>");
+  // One match replaces every identical stretch, and counts once; links are not nested.
+  EXPECT_EQ(once.Linked("<p>Foo</p><p>Foo</p><p>Foo</p>"),
+            "<p><a href=\"/f\">Foo</a></p><p><a href=\"/f\">Foo</a></p><p><a href=\"/f\">Foo</a></p>");
+  KeywordSite all("('Foo', '11', 0, '/f', 0, 0, 1, 1)");
+  EXPECT_EQ(all.Linked("<p>a Foo</p><p>b Foo</p><p>c Foo</p>"),
+            "<p>a <a href=\"/f\">Foo</a></p><p>b <a href=\"/f\">Foo</a></p><p>c <a href=\"/f\">Foo</a></p>");
+  EXPECT_EQ(all.Linked("<p>Foo</p><p>Foo</p>"), "<p><a href=\"/f\">Foo</a></p><p><a href=\"/f\">Foo</a></p>");
+}
+
+TEST(ParserKeyTest, StylesTargetsAndOrder) {
+  KeywordSite site(
+      "('中国人', '22', 12, '/people', 0, 1, 1, 1), ('中国', '11', 0, '/cn', 0, -1, 1, 2), "
+      "('Web', '12', 0, '/web', 0, 0, 1, 3)");
+  EXPECT_EQ(site.Linked("<p>我是中国人</p>"),
+            "<p>我是<a href=\"/people\" target=\"_blank\" style=\"font-weight:bold;color:red;font-size:12px;\">"
+            "中国人</a></p>");
+  // A true value of a yes/no column (-1) is not 1; a later keyword inside an earlier link stays.
+  EXPECT_EQ(site.Linked("<p>中国</p>"), "<p><a href=\"/cn\">中国</a></p>");
+  EXPECT_EQ(site.Linked("<p>Web</p>"), "<p><a href=\"/web\" style=\"font-weight:bold;\">Web</a></p>");
+}
+
+TEST(ParserKeyTest, KeywordsAreCached) {
+  KeywordSite site("('Foo', '11', 0, '/f', 0, 0, 1, 1)");
+  EXPECT_EQ(site.Linked("<p>x</p>"), "<p>x</p>");
+  SqliteExec(site.site.file, "update cms_key set url = '/new'");
+  std::string out;
+  site.site.Run([&](Lib& lib) {
+    out = lib.ParserKey("<p>Foo</p>", "select nothing from nowhere").Str();  // the fresh entry wins
+    EXPECT_EQ(lib.DataQuerys.ToLong(), 0);
+  });
+  EXPECT_EQ(out, "<p><a href=\"/f\">Foo</a></p>");
+  site.site.Run([&](Lib& lib) {
+    lib.ClsCache();
+    out = lib.ParserKey("<p>Foo</p>").Str();
+  });
+  EXPECT_EQ(out, "<p><a href=\"/new\">Foo</a></p>");
+}
+
+TEST(ParserKeyTest, FailedQueryRaisesAndCachesNothing) {
+  KeywordSite site("('Foo', '11', 0, '/f', 0, 0, 1, 1)");
+  site.site.Run([](Lib& lib) {
+    try {
+      lib.ParserKey("<p>Foo</p>", "select name from missing_table");
+      ADD_FAILURE() << "a failed keyword query must raise";
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.number(), err::kObjectRequired);
+    }
+    EXPECT_NE(lib.Errmsg.Text().find("missing_table"), std::string::npos);
+    EXPECT_EQ(lib.ParserKey("<p>Foo</p>").Str(), "<p><a href=\"/f\">Foo</a></p>");
+  });
+}
+
+TEST(ParserKeyTest, EmptyKeyTableIsCachedAsEmpty) {
+  KeywordSite site("('Foo', '11', 0, '/f', 0, 0, 0, 1)");
+  site.site.Run([](Lib& lib) {
+    EXPECT_EQ(lib.ParserKey("<p>Foo</p>").Str(), "<p>Foo</p>");
+    EXPECT_TRUE(lib.CacheExist("parserkey", 9999));
+    EXPECT_EQ(lib.Cache("parserkey").Str(), "");
+  });
+}
+
+}  // namespace
+}  // namespace vrel
