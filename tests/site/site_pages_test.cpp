@@ -177,5 +177,31 @@ TEST(DemoSiteTest, EditingKeepsChineseTextAndTheTitleStyle) {
   EXPECT_EQ(site.Get("/news.asp").result.body.find("<tr id=\"record302\">"), std::string::npos);
 }
 
+TEST(DemoSiteTest, TheCategoryListFiltersOrdersAndPages) {
+  DemoSite site;
+  LogIn(site);
+  // Category 2 holds ids 2, 5, 8, ...; by hits the most-read of them comes first.
+  DemoSite::Outcome byHits = site.Get("/news_class.asp", "classid=2&order=hits");
+  ExpectOk(byHits);
+  const std::string& body = byHits.result.body;
+  EXPECT_EQ(Count(body, "<tr><td>"), 20u);
+  EXPECT_NE(body.find("<tr><td>14</td><td><a href=\"news_edit.asp?id=14\">数据库连接完成升级（第14期）</a></td><td>481</td>"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("<a>100/5</a>"), std::string::npos);
+  EXPECT_NE(body.find("href=\"news_class.asp?classid=2&order=hits&key=&p=2\""), std::string::npos);
+  EXPECT_NE(body.find("class=\"current\">行业动态</a>"), std::string::npos);
+
+  // The last page of category 3 by id holds the oldest ones; a styled title is shown with its style.
+  ExpectOk(site.Post("/news_edit.asp", "act=save&id=3",
+                     {{"title", "红色标题"}, {"classid", "3"}, {"style", "2"}, {"styleb", "1"}}));
+  DemoSite::Outcome last = site.Get("/news_class.asp", "classid=3&p=5");
+  ExpectOk(last);
+  EXPECT_NE(last.result.body.find("<tr><td>3</td><td><a href=\"news_edit.asp?id=3\"><font style=\""),
+            std::string::npos)
+      << last.result.body;
+  EXPECT_NE(last.result.body.find("color:red;\">红色标题</font>"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vrel
