@@ -16,6 +16,7 @@
   GROUP(Lists)                        \
   GROUP(Cache)                        \
   GROUP(Files)                        \
+  GROUP(Services)                     \
   GROUP(Templates)                    \
   GROUP(Text)                         \
   GROUP(Content)

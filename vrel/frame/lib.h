@@ -110,7 +110,6 @@ class Lib : public Object {
   Variant getPaging(const Variant& Content, const Variant& pagingNum = "", const Variant& pagingStr = "");
 
   // Templates and content transforms: defined in vrel/templates/.
-  Variant GetTemplate(const Variant& vPath, const Variant& vSource, const Variant& vA = "", const Variant& vB = "");
   // Tag finders: arrays of Variant arrays, or Null when nothing is found.
   Variant Parser(const Variant& vCode, bool vDuble = false);
   Variant GetAttr(const Variant& vCode, const Variant& vAttr = "");
@@ -201,6 +200,10 @@ class Lib : public Object {
   Variant GetFileExt(const Variant& Path);
   Variant GetFileName(const Variant& Path);
   Variant GetSizeType(const Variant& s);
+  // Fetches synchronously; vType "" gives the text in the page's own charset, "xml", "body", "text"
+  // and "stream" the response as such, any other text a file path to save the bytes to (True/False).
+  Variant Geturl(const Variant& vUrl, const Variant& vType = "");
+  Variant Posturl(const Variant& vUrl, const Variant& vType = "");
 
  private:
   void ReadRequestValues();

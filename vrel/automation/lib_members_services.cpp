@@ -1,0 +1,12 @@
+// Lib's members from the outbound services: HTTP fetch, text messages and mail, thumbnails.
+#include "vrel/automation/lib_table.h"
+#include "vrel/frame/lib.h"
+
+namespace vrel {
+
+void AddLibMembersServices(LibMembers& m) {
+  m.Method("Geturl", {Arg("vUrl"), Arg("vType", "")}, [](Lib& lib, Args a) { return lib.Geturl(a[0], a[1]); });
+  m.Method("Posturl", {Arg("vUrl"), Arg("vType", "")}, [](Lib& lib, Args a) { return lib.Posturl(a[0], a[1]); });
+}
+
+}  // namespace vrel
