@@ -1,42 +1,50 @@
-<%@ Language="JScript" %>
-<%
+<%@ Language="JScript" %><!--#include file="inc/config.asp"--><%
 // The public front page: the template is loaded with its includes and asset links in place, then
-// this page gives its blocks and conditions their meaning.
-var lib = Server.CreateObject("Vrel.Lib");
-Response.CharSet = "utf-8";
+// this page gives its blocks and conditions their meaning, from the news of the site's database.
+Response.CharSet = "utf-8";  // the template's own character set; its includes are read in it too
 
-var site = {
-  name: "vrelpad 示例站点",
+var front = {
+  name: Site.name,
   slogan: "简单的中文内容网站",
-  notice: "本站为 vrelpad 的演示站点。"
+  notice: "本站为 vrelpad 的演示站点，后台入口：login.asp。"
 };
-var articles = JSON.parse(lib.GetFile("/data/articles.json", "utf-8") || "[]");
 
 // The template stays cached for a minute; its top bar for ten (the include's own cache='600').
 var html = lib.GetTemplate("/templates/index.html", "/templates/", "utf-8", 60);
 
-// The chosen article: ?id=N, else the newest.
-var current = articles[0];
-for (var i = 0; i < articles.length; i++) {
-  if (String(articles[i].id) == String(lib.This_id)) current = articles[i];
+function Rows(sql) {
+  var rows = [];
+  var rs = lib.Query(sql);
+  while (rs && !rs.EOF) {
+    rows.push({id: rs("id"), title: String(rs("title")), hits: rs("hits"),
+               content: rs("content") === null ? "" : String(rs("content"))});
+    rs.MoveNext();
+  }
+  if (rs) rs.Close();
+  return rows;
 }
 
-// The article text as shown. Keyword links (lib.ParserKey, from the site's key table) and content
-// paging (lib.Paging with its page bar) belong here once the site has its database.
-function articleBody(text) {
+// The chosen article: ?id=N, else the newest.
+var id = lib.This_id > 0 ? String(lib.This_id) : "";
+var chosen = Rows("select top 1 id,title,hits,content from {pre}news" + (id != "" ? " where id=" + id : "") +
+                  " order by id desc")[0];
+
+// The article text as shown. Keyword links (lib.ParserKey over the site's key table) and content
+// paging (lib.Paging with its page bar) go here.
+function ArticleBody(text) {
   return text;
 }
 
-function fill(body, article) {
+function Fill(body, row) {
   return body.replace(/\[field:(\w+)\]/g, function (all, name) {
-    if (!article) return "";
-    if (name == "content") return articleBody(article.content);
-    var value = article[name];
-    return value === undefined ? "" : Server.HTMLEncode(String(value));
+    if (!row) return "";
+    if (name == "content") return ArticleBody(row.content);
+    var value = row[name];
+    return value === undefined || value === null ? "" : Server.HTMLEncode(String(value));
   });
 }
 
-// <vrelpad name="list" num='n'>: one copy of the body per article; name="article": the chosen one.
+// <vrelpad name="list" num='n'>: the n newest news; <vrelpad name="article">: the chosen one.
 var blocks = lib.Parser(html);
 if (blocks !== null) {
   var tags = blocks.toArray();
@@ -45,26 +53,27 @@ if (blocks !== null) {
     var kind = lib.GetAttr(tag[1], "name");
     var out = "";
     if (kind == "list") {
-      var num = lib.GetAttr(tag[1], "num") || articles.length;
-      for (var n = 0; n < articles.length && n < num; n++) out += fill(tag[2], articles[n]);
+      var num = lib.GetAttr(tag[1], "num") || 10;
+      var rows = Rows("select top " + num + " id,title,hits,'' as content from {pre}news order by id desc");
+      for (var n = 0; n < rows.length; n++) out += Fill(tag[2], rows[n]);
     } else if (kind == "article") {
-      out = fill(tag[2], current);
+      out = chosen ? Fill(tag[2], chosen) : "<p>这条新闻不存在。</p>";
     }
     html = html.split(tag[0]).join(out);
   }
 }
 
-// <if test="key">: the then-text when the site has a value for the key.
+// <if test="key">: the then-text when the page has a value for the key.
 var conditions = lib.ParserIF(html);
 if (conditions !== null) {
   var ifs = conditions.toArray();
   for (var c = 0; c < ifs.length; c++) {
     var block = ifs[c].toArray();  // whole text, test, then-text, else-text
-    html = html.split(block[0]).join(site[block[1]] ? block[2] : block[3]);
+    html = html.split(block[0]).join(front[block[1]] ? block[2] : block[3]);
   }
 }
 
-html = html.replace(/\{site:(\w+)\}/g, function (all, name) { return site[name] || ""; });
+html = html.replace(/\{site:(\w+)\}/g, function (all, name) { return front[name] || ""; });
 Response.Write(html);
 lib.Term();
 %>

@@ -110,6 +110,7 @@ class Lib : public Object {
   Variant getPaging(const Variant& Content, const Variant& pagingNum = "", const Variant& pagingStr = "");
 
   // Templates and content transforms: defined in vrel/templates/.
+  Variant GetTemplate(const Variant& vPath, const Variant& vSource, const Variant& vA = "", const Variant& vB = "");
   // Tag finders: arrays of Variant arrays, or Null when nothing is found.
   Variant Parser(const Variant& vCode, bool vDuble = false);
   Variant GetAttr(const Variant& vCode, const Variant& vAttr = "");
