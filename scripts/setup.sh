@@ -17,6 +17,8 @@ packages=(
   nlohmann-json3-dev
   libssl-dev unicode-data bzip2
   python3 python3-aiosmtpd
+  wrk
+  chromium chromium-driver nodejs fonts-wqy-microhei
 )
 
 missing=()
@@ -24,6 +26,8 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
+# The browser test's npm: Debian's package, unless a Node.js build that carries its own is installed.
+command -v npm >/dev/null || missing+=(npm)
 
 if ((${#missing[@]})); then
   sudo=""
