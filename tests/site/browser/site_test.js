@@ -120,6 +120,26 @@ async function step(name, body) {
       assert.strictEqual(await rows().first().getAttribute("id"), "record300");
     });
 
+    await step("the editor frame of a Gecko browser keeps the content", async () => {
+      const gecko = await browser.newContext({
+        userAgent: "Mozilla/5.0 (X11; Linux x86_64; rv:120.0) Gecko/20100101 Firefox/120.0",
+      });
+      const other = await gecko.newPage();
+      other.on("pageerror", (e) => errors.push(e.message));
+      await other.goto(url("login.asp"));
+      await other.fill("#username", "admin");
+      await other.fill("#password", "vrelpad");
+      await Promise.all([other.waitForURL(/news\.asp$/), other.click("input.submit")]);
+      await other.goto(url("news_edit.asp?id=7"));
+      const editor = other.frameLocator("#content___Frame").locator("#source");
+      assert.ok((await editor.inputValue()).includes("第7期"));
+      await editor.fill("<p>框架里写的正文</p>");
+      await Promise.all([other.waitForURL(/news\.asp$/), other.click("#frmnews input.submit")]);
+      await other.goto(url("news_edit.asp?id=7"));
+      assert.strictEqual(await other.inputValue("#content"), "<p>框架里写的正文</p>");
+      await gecko.close();
+    });
+
     await step("screenshot of the list page", async () => {
       await page.goto(url("news.asp"));
       await page.screenshot({ path: screenshot, fullPage: true });
