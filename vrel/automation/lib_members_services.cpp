@@ -7,6 +7,8 @@ namespace vrel {
 void AddLibMembersServices(LibMembers& m) {
   m.Method("Geturl", {Arg("vUrl"), Arg("vType", "")}, [](Lib& lib, Args a) { return lib.Geturl(a[0], a[1]); });
   m.Method("Posturl", {Arg("vUrl"), Arg("vType", "")}, [](Lib& lib, Args a) { return lib.Posturl(a[0], a[1]); });
+  m.Method("Jpeg", {Arg("vSource"), Arg("vSaveAS"), Arg("vWidth"), Arg("vHeight"), Arg("vA", ""), Arg("vB", "")},
+           [](Lib& lib, Args a) { return lib.Jpeg(a[0], a[1], a[2], a[3], a[4], a[5]); });
 }
 
 }  // namespace vrel
