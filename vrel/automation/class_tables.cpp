@@ -19,17 +19,6 @@
 
 namespace vrel {
 
-// The file-system object gets its members from the subsystem that builds it; until then its table
-// is empty and every call raises 438.
-const MemberTable& FileSystemObjectTable() {
-  static const MemberTable table("FileSystemObject", {});
-  return table;
-}
-
-Variant FileSystemObject::Invoke(std::string_view name, CallKind kind, std::span<Variant> args) {
-  return FileSystemObjectTable().Invoke(*this, name, kind, args);
-}
-
 const MemberTable* MemberTableOf(const Object& object) {
   if (auto* described = dynamic_cast<const TableObject*>(&object)) return &described->Members();
   // The classes that keep their headers free of the automation layer, one line each.
