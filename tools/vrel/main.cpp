@@ -6,16 +6,19 @@
 
 #include "tools/vrel/pinyin_db_command.h"
 #include "tools/vrel/run_command.h"
+#include "tools/vrel/serve_command.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "usage: vrel [--version] [--help]\n"
     "       vrel run [options] PAGE...\n"
+    "       vrel serve [options]\n"
     "\n"
     "  --version   print the version of vrelpad\n"
     "  --help      print this text\n"
-    "  run         run page scripts on the in-memory host (vrel run --help for its options)\n";
+    "  run         run page scripts on the in-memory host (vrel run --help for its options)\n"
+    "  serve       serve a site over HTTP (vrel serve --help for its options)\n";
 
 }  // namespace
 
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     }
     return vrel::tool::RunCommand(args, std::cout, std::cerr);
   }
+  if (arg == "serve") return vrel::tool::ServeCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   if (arg == "pinyin-db") return vrel::tool::PinyinDbCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   std::cerr << "vrel: unknown argument '" << arg << "'\n" << kUsage;
   return 2;

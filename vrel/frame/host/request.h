@@ -40,10 +40,19 @@ class Request {
   virtual std::string Item(std::string_view name) const = 0;
 };
 
+// A file posted in a multipart form, held in memory.
+struct UploadedFile {
+  std::string field;         // the form field's name
+  std::string filename;      // as the browser sent it, decoded from the site's code page
+  std::string content_type;  // "" when the part named none
+  std::string data;          // the bytes as sent
+};
+
 // A request whose collections are filled by the host before the page runs.
 class RequestData : public Request {
  public:
   std::string raw_query;
+  std::vector<UploadedFile> files;  // multipart uploads; their fields are not in `form`
   ValueCollection query;
   ValueCollection form;
   ValueCollection cookies;

@@ -1,0 +1,33 @@
+// How the web host treats a path of the site: a page script to run, a static file to send, or a
+// file that is never served; and the content type of a static file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrel::web {
+
+enum class PathKind {
+  kPage,     // a page script: runs through the automation layer
+  kStatic,   // sent as it stands
+  kHidden,   // never served: answered as if it did not exist
+  kInvalid,  // not a clean site path (".." steps, a NUL, a backslash)
+};
+
+struct SiteRules {
+  // The site's data folder (databases and the like), relative to the root, never served.
+  std::string data_folder = "data";
+  // Folders whose ".js" files are client scripts, sent as they stand; every other ".js" file is a
+  // page script. A folder matches at any depth ("/admin/images/func.js").
+  std::vector<std::string> asset_folders = {"images", "css", "js", "skin", "templates", "fckeditor", "editor"};
+};
+
+// `path`: the decoded path of the request ("/admin/news.asp"). Names compare without regard to case,
+// as they did on the classic server, so "/NEWS.ASP" cannot slip past a rule.
+PathKind ClassifyPath(std::string_view path, const SiteRules& rules);
+
+// "text/css", "image/gif", ...; "application/octet-stream" for an unknown extension.
+std::string ContentTypeOf(std::string_view path);
+
+}  // namespace vrel::web
