@@ -8,7 +8,10 @@ function SeedNewsTitle(n) {
 }
 
 function SeedDatabase() {
-  lib.SetAccess(Site.dbFile);
+  // A fresh checkout has no data folder (git keeps no empty folders).
+  var folder = Site.dbFile.substring(0, Site.dbFile.lastIndexOf("/"));
+  if (folder != "" && !lib.FolderExist(folder)) lib.SetFolder(folder);
+  if (!lib.SetAccess(Site.dbFile)) lib.Die("<p>演示数据库创建失败：" + lib.Errmsg + "</p>");
   var ok = lib.Execute("BEGIN TRANSACTION");
   ok = ok && lib.SetTable("{pre}admin");
   ok = ok && lib.SetField("{pre}admin.username", "varchar(50)", true);
@@ -50,7 +53,8 @@ function SeedDatabase() {
 }
 
 function EnsureSeeded() {
-  if (Application("vrelpad_seeded") == "1") return;
+  // The flag spares the lock on later requests; the file test notices a database deleted to start again.
+  if (Application("vrelpad_seeded") == "1" && lib.FileExist(Site.dbFile)) return;
   Application.Lock();
   try {
     if (!lib.FileExist(Site.dbFile)) SeedDatabase();

@@ -65,6 +65,13 @@ TEST(DemoSiteTest, TheFirstRunCreatesAndSeedsTheDatabaseOnce) {
   auto size = std::filesystem::file_size(site.root() + "/data/vrelpad.db");
   ExpectOk(site.Get("/login.asp"));
   EXPECT_EQ(std::filesystem::file_size(site.root() + "/data/vrelpad.db"), size);
+
+  // Deleting the file starts again, also while the host keeps running.
+  std::filesystem::remove(site.root() + "/data/vrelpad.db");
+  ExpectOk(site.Get("/login.asp"));
+  DemoSite::Outcome reseeded = site.Get("/probe.asp");
+  ExpectOk(reseeded);
+  EXPECT_EQ(reseeded.result.body.substr(0, 10), "300 3 100 ");
 }
 
 TEST(DemoSiteTest, LogInChecksThePasswordAndFillsTheSessionMenus) {
