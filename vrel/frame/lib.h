@@ -205,6 +205,10 @@ class Lib : public Object {
   // and "stream" the response as such, any other text a file path to save the bytes to (True/False).
   Variant Geturl(const Variant& vUrl, const Variant& vType = "");
   Variant Posturl(const Variant& vUrl, const Variant& vType = "");
+  // True when the SMS gateway queued the message; an empty or invalid vSendTime sends now.
+  Variant SMS(const Variant& vSendNum, const Variant& vContent, const Variant& vSendTime = "");
+  // One HTML mail through the mail settings; False with the reason in Errmsg on failure.
+  Variant Mail(const Variant& vUser, const Variant& vTitle, const Variant& vContent);
   // The path the page should show: vSaveAS once the thumbnail exists, vSource when it is remote or
   // could not be processed, the empty value when the source file is missing.
   Variant Jpeg(const Variant& vSource, const Variant& vSaveAS, const Variant& vWidth, const Variant& vHeight,
