@@ -15,4 +15,6 @@ for flavour in release asan; do
   echo "== $flavour"
   scripts/build.sh "$flavour"
   ctest --test-dir "build/$flavour" --output-on-failure -j"$(nproc)"
+  # The demo site in headless Chromium, on the optimised build.
+  if [[ $flavour == release ]]; then tests/site/browser/run.sh "build/$flavour/tools/vrel"; fi
 done
