@@ -50,6 +50,11 @@ PathKind ClassifyPath(std::string_view path, const SiteRules& rules) {
     if (part.front() == '.') return PathKind::kHidden;
   }
   if (!rules.data_folder.empty() && Lower(parts.front()) == Lower(rules.data_folder)) return PathKind::kHidden;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    for (const std::string& folder : rules.include_folders) {
+      if (Lower(parts[i]) == Lower(folder)) return PathKind::kHidden;
+    }
+  }
   const std::string& name = parts.back();
   std::string ext = ExtensionOf(name);
   for (std::string_view hidden : kHiddenExtensions) {

@@ -21,6 +21,9 @@ struct SiteRules {
   // Folders whose ".js" files are client scripts, sent as they stand; every other ".js" file is a
   // page script. A folder matches at any depth ("/admin/images/func.js").
   std::vector<std::string> asset_folders = {"images", "css", "js", "skin", "templates", "fckeditor", "editor"};
+  // Folders of include files, pages' building blocks that are never requested on their own; a
+  // folder matches at any depth ("/templates/inc/top.html").
+  std::vector<std::string> include_folders = {"inc", "include", "includes"};
 };
 
 // `path`: the decoded path of the request ("/admin/news.asp"). Names compare without regard to case,

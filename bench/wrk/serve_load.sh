@@ -6,8 +6,10 @@
 #                           [--list PATH] [--static PATH] [--login PATH --login-data FORM]
 #                           [--duration 10s] [--connections 64] [--wrk-threads 4]
 #
-# --login posts FORM (e.g. "user=admin&pass=...") to PATH first and sends the session cookie it
-# gets with every request, so that the list page is measured rather than its log-in redirect.
+# The site is served from a fresh copy (its database is created and seeded on the first request).
+# --login posts FORM to PATH first and sends the session cookie it gets with every request, so that
+# the list page is measured rather than its log-in redirect; the defaults log in to the demo site
+# with the account of site/inc/config.asp. --login "" measures without logging in.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -15,10 +17,10 @@ build=build/release
 site=site
 codepage=gbk
 threads=$(nproc)
-list=/admin/news.asp
+list=/news.asp
 static=/images/style.css
-login=""
-login_data=""
+login="/login.asp?act=login"
+login_data="username=admin&password=vrelpad"
 duration=10s
 connections=64
 wrk_threads=4
@@ -47,11 +49,14 @@ command -v wrk >/dev/null || { echo "serve_load.sh: wrk is missing (scripts/setu
 vrel=$build/tools/vrel
 [[ -x $vrel ]] || { echo "serve_load.sh: $vrel is missing; run scripts/build.sh release" >&2; exit 1; }
 
-log=$(mktemp /tmp/vrel-serve-load-XXXXXX.log)
-"$vrel" serve --site "$site" --listen "127.0.0.1:$port" --threads "$threads" --codepage "$codepage" \
-  >/dev/null 2>"$log" &
+work=$(mktemp -d)
+cp -r "$site" "$work/site"
+rm -f "$work/site/data/"*.db "$work/site/data/"*.db-journal
+# The access log goes to a file: a line per request is part of the measured work.
+"$vrel" serve --site "$work/site" --listen "127.0.0.1:$port" --threads "$threads" --codepage "$codepage" \
+  >/dev/null 2>"$work/serve.log" &
 server=$!
-trap 'kill -TERM $server 2>/dev/null; wait $server 2>/dev/null || true; rm -f "$log"' EXIT
+trap 'kill -TERM $server 2>/dev/null; wait $server 2>/dev/null || true; rm -rf "$work"' EXIT
 base="http://127.0.0.1:$port"
 for _ in $(seq 50); do
   curl -s -o /dev/null "$base/" && break

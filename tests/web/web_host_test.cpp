@@ -116,7 +116,8 @@ TEST(WebHostTest, RedirectAndPageEnd) {
 TEST(WebHostTest, SourcesIncludesAndDataAreNeverServed) {
   WebSite site;
   site.Write("/inc/config.asp", "<% var secret = 'hunter2'; %>");
-  site.Write("/inc/head.inc", "secret include");
+  site.Write("/lib/head.inc", "secret include");
+  site.Write("/templates/inc/top.html", "<div>top</div>");
   site.Write("/news.asp", "<!--#include file=\"inc/config.asp\"--><% Response.Write('news'); %>");
   site.Write("/api.js", "Response.Write('from js');");
   site.Write("/data/site.db", "sqlite");
@@ -130,9 +131,8 @@ TEST(WebHostTest, SourcesIncludesAndDataAreNeverServed) {
 
   EXPECT_EQ(site.Get("/news.asp").body, "news");
   EXPECT_EQ(site.Get("/api.js").body, "from js");
-  EXPECT_EQ(site.Get("/inc/config.asp").body, "") << "an include runs as a page, its source stays hidden";
   EXPECT_EQ(site.Get("/map.asp").body, "refused");
-  for (const char* hidden : {"/inc/head.inc", "/data/site.db", "/DATA/site.db", "/data/", "/.git/config",
+  for (const char* hidden : {"/inc/config.asp", "/Inc/config.asp", "/lib/head.inc", "/templates/inc/top.html", "/data/site.db", "/DATA/site.db", "/data/", "/.git/config",
                              "/news.asp~", "/missing.asp", "/../etc/passwd", "/images/%2e%2e/news.asp",
                              "/images/..%2fnews.asp", "/x%00.css"}) {
     HttpReply reply = site.Get(hidden);
