@@ -231,6 +231,16 @@ TEST_F(PageScriptTest, ComponentsComeFromTheirProgIds) {
             "Lib|Lib_Config|Lib_Record|Lib_Record1|Lib_Fck|429 ActiveX component can't create object");
 }
 
+TEST_F(PageScriptTest, PlatformComponentsAreThereBeforeAnyMemberUsedThem) {
+  ProbeComponent probe;
+  EXPECT_EQ(site_.Page("<% var p = Server.CreateObject('Test.Probe'); var names = [];\n"
+                       "var ids = ['ADODB.Stream', 'Microsoft.XMLHTTP', 'msxml2.xmlhttp', 'JMAIL.Message',\n"
+                       "  'Persits.Jpeg', 'Scripting.Dictionary', 'ADODB.Connection', 'ADOX.CataLog'];\n"
+                       "for (var i = 0; i < ids.length; i++) names.push(Server.CreateObject(ids[i]) ? 1 : 0);\n"
+                       "Response.Write(names.join('')); %>"),
+            "11111111");
+}
+
 TEST_F(PageScriptTest, ObjectsOfThePageAreReleasedWhenItEnds) {
   site_.Page("<% var lib = Server.CreateObject('Vrel.Lib'); var held = [lib, lib.Prm]; %>");
   EXPECT_EQ(CurrentLib(), nullptr);

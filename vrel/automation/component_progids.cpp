@@ -4,11 +4,16 @@
 
 #include "vrel/admin/lib_fck.h"
 #include "vrel/automation/reg_object.h"
+#include "vrel/data/db/db_components.h"
 #include "vrel/frame/host/component_registry.h"
 #include "vrel/frame/lib.h"
 #include "vrel/frame/lib_config.h"
 #include "vrel/lists/lib_record.h"
 #include "vrel/lists/lib_record1.h"
+#include "vrel/services/dictionary.h"
+#include "vrel/services/http_fetch.h"
+#include "vrel/services/jpeg_image.h"
+#include "vrel/services/mail_message.h"
 
 namespace vrel {
 
@@ -23,6 +28,12 @@ void RegisterAutomationComponents() {
     registry.Register("Vrel.Lib_Fck", [] { return std::make_shared<Lib_Fck>(); });
     registry.Register("VBScript.RegExp", [] { return std::make_shared<RegExpObject>(std::make_shared<RegExp>()); });
   });
+  // The platform components, so that a page can create them by ProgID before any member has used one.
+  RegisterDatabaseComponents();
+  RegisterDictionaryComponent();
+  RegisterHttpComponents();
+  RegisterMailComponent();
+  RegisterJpegComponent();
 }
 
 }  // namespace vrel
