@@ -266,7 +266,8 @@ class Exchange {
       response_.add("Set-Cookie", line);
     }
     for (const std::string& cookie : session_cookies) response_.add("Set-Cookie", cookie);
-    response_.set("Cache-Control", "private");
+    // Pages are per visitor; a page that names its own caching keeps it.
+    if (!response_.has("Cache-Control")) response_.set("Cache-Control", "private");
     std::string body = FromUtf8(page.body(), charset);
     Send(page.status_code(), body);
   }

@@ -314,3 +314,31 @@ TEST(WebHostTest, StopReturnsWithIdleConnectionsOpen) {
 
 }  // namespace
 }  // namespace vrel
+
+namespace vrel {
+namespace {
+
+TEST(WebHostResponseTest, CookiesHeadersAndStatusOfAPageReachTheBrowser) {
+  WebSite site("gbk");
+  site.Write("/r.asp",
+             "<% Response.Cookies('name', '中 文&x'); Response.AddHeader('X-Probe', 'yes');\n"
+             "   Response.CacheControl = 'no-cache'; Response.Status = '404 Not Here'; Response.Write('gone'); %>");
+  site.Write("/c.asp", "<% Response.Write(Request.Cookies('name')); %>");
+  HttpReply reply = site.Get("/r.asp");
+  EXPECT_EQ(reply.status, 404);
+  EXPECT_EQ(reply.response.getReason(), "Not Here");
+  EXPECT_EQ(reply.body, "gone");
+  EXPECT_EQ(reply.response.get("X-Probe", ""), "yes");
+  EXPECT_EQ(reply.response.get("Cache-Control", ""), "no-cache");
+  ASSERT_EQ(reply.set_cookies.size(), 1u);
+  EXPECT_EQ(reply.set_cookies[0], "name=%D6%D0+%CE%C4%26x; path=/");
+  std::string value = reply.set_cookies[0].substr(0, reply.set_cookies[0].find(';'));
+  EXPECT_EQ(ToUtf8(site.Get("/c.asp", {{"Cookie", value}}).body, "gbk"), "中 文&x");
+
+  HttpReply head = WebSite::Send(*site.Connect(), "HEAD", "/c.asp");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.body, "");
+}
+
+}  // namespace
+}  // namespace vrel
