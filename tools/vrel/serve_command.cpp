@@ -93,6 +93,8 @@ int ServeCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     return 2;
   }
 
+  // A browser that goes away mid-answer must cost one connection, not the process.
+  signal(SIGPIPE, SIG_IGN);
   // Blocked before any worker starts, so that every thread inherits the mask and the signals
   // reach only the sigwait below.
   sigset_t signals;
