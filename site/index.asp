@@ -1,4 +1,4 @@
-<%@ Language="JScript" %><!--#include file="inc/config.asp"--><%
+<%@ Language="JScript" %><!--#include file="inc/config.asp"--><!--#include file="inc/keywords.asp"--><%
 // The public front page: the template is loaded with its includes and asset links in place, then
 // this page gives its blocks and conditions their meaning, from the news of the site's database.
 Response.CharSet = "utf-8";  // the template's own character set; its includes are read in it too
@@ -29,16 +29,29 @@ var id = lib.This_id > 0 ? String(lib.This_id) : "";
 var chosen = Rows("select top 1 id,title,hits,content from {pre}news" + (id != "" ? " where id=" + id : "") +
                   " order by id desc")[0];
 
-// The article text as shown. Keyword links (lib.ParserKey over the site's key table) and content
-// paging (lib.Paging with its page bar) go here.
-function ArticleBody(text) {
-  return text;
+// The page-break marker lib.Paging puts in and lib.getPaging cuts at (the library's default).
+var PAGE_BREAK = "<div style=\"page-break-after: always\"><span style=\"display: none\">&nbsp;</span></div>";
+
+// The article text as shown: the site's keywords linked (lib.ParserKey over the key table), then cut
+// into pages of about 1000 columns (lib.Paging); page ?p=N of it, under it the bar to the others.
+function ArticleBody(row) {
+  var text = KeywordsReady ? String(lib.ParserKey(row.content)) : row.content;
+  // Paging gives nothing for an empty text or one that carries its markers already.
+  var paged = lib.Paging(text);
+  if (!paged) paged = text;
+  paged = String(paged);
+  var pages = paged.split(PAGE_BREAK).length;
+  var current = Math.min(Number(lib.This_p), pages);  // This_p is 1 or more
+  var page = lib.getPaging(paged, current);
+  // The bar reads "page/pages"; it is empty for a one-page article.
+  var bar = lib.Page("index.asp?id=" + row.id + "&p=$p", current, pages, current);
+  return (page ? String(page) : "") + (bar ? String(bar) : "");
 }
 
 function Fill(body, row) {
   return body.replace(/\[field:(\w+)\]/g, function (all, name) {
     if (!row) return "";
-    if (name == "content") return ArticleBody(row.content);
+    if (name == "content") return ArticleBody(row);
     var value = row[name];
     return value === undefined || value === null ? "" : Server.HTMLEncode(String(value));
   });
