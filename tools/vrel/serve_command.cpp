@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "vrel/base/charset.h"
+#include "web/log_writer.h"
 #include "web/web_host.h"
 
 namespace vrel::tool {
@@ -35,7 +36,6 @@ bool ParseNumber(const std::string& text, long min, long max, long& value) {
 int ServeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   web::WebOptions options;
   options.site_root = "site";
-  options.log = [&err](const std::string& line) { err << line << std::endl; };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     if (name == "--help" || name == "-h") {
@@ -103,6 +103,8 @@ int ServeCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  web::LogWriter log(err);
+  options.log = [&log](const std::string& line) { log.Line(line); };
   web::WebHost host(options);
   try {
     host.Start();
