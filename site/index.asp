@@ -48,10 +48,17 @@ function ArticleBody(row) {
   return (page ? String(page) : "") + (bar ? String(bar) : "");
 }
 
+// The title's pinyin, from the site's pinyin database (made by `vrel pinyin-db`); "" without one.
+function Slug(row) {
+  var slug = lib.Pinyin(row.title, Server.MapPath("/data/pinyin.db"));
+  return slug ? String(slug) : "";
+}
+
 function Fill(body, row) {
   return body.replace(/\[field:(\w+)\]/g, function (all, name) {
     if (!row) return "";
     if (name == "content") return ArticleBody(row);
+    if (name == "slug") return Server.HTMLEncode(Slug(row));
     var value = row[name];
     return value === undefined || value === null ? "" : Server.HTMLEncode(String(value));
   });

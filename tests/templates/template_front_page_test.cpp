@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/data/db_fixture.h"
+#include "vrel/text/pinyin_database.h"
 #include "tests/site/demo_site.h"
 
 namespace vrel {
@@ -41,6 +42,22 @@ TEST(FrontPageTest, TheTemplateIsFilledFromItsBlocksConditionsAndIncludes) {
   auto missing = site.Get("/index.asp", "id=9999");
   ASSERT_FALSE(missing.failure) << missing.failure->Text();
   EXPECT_NE(missing.result.body.find("这条新闻不存在"), std::string::npos);
+}
+
+TEST(FrontPageTest, TheArticleTitleIsSpelledFromThePinyinDatabase) {
+  testing::DemoSite site;
+  auto page = site.Get("/index.asp", "id=7");
+  ASSERT_FALSE(page.failure) << page.failure->Text();
+  EXPECT_NE(page.result.body.find("<span class=\"slug\"></span>"), std::string::npos);  // no database yet
+  WritePinyinDatabase(site.root() + "/data/pinyin.db", {{"qi", "期"}, {"di", "第"}});
+  page = site.Get("/index.asp", "id=7");
+  ASSERT_FALSE(page.failure) << page.failure->Text();
+  const size_t slug = page.result.body.find("<span class=\"slug\">");
+  ASSERT_NE(slug, std::string::npos);
+  const std::string text = page.result.body.substr(slug, page.result.body.find("</span>", slug) - slug);
+  EXPECT_NE(text.find("di"), std::string::npos) << text;
+  EXPECT_NE(text.find("7"), std::string::npos) << text;
+  EXPECT_NE(text.find("qi"), std::string::npos) << text;
 }
 
 // The line of a front page that holds the article text (the fixtures' texts have no line breaks).
