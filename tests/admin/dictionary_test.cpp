@@ -88,7 +88,7 @@ TEST(DictionaryTest, ScriptAccessThroughTheRegistry) {
   EXPECT_EQ(d->Invoke("Count", CallKind::PropertyGet, {}).ToLong(), 2);
   EXPECT_EQ(KeyTexts(d->Invoke("Keys", CallKind::Method, {})), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(ErrorOf([&] { d->Invoke("Add", CallKind::Method, pair); }), err::kDuplicateKey);
-  EXPECT_EQ(ErrorOf([&] { d->Invoke("Add", CallKind::Method, key); }), Dictionary::kWrongArguments);
+  EXPECT_EQ(ErrorOf([&] { d->Invoke("Add", CallKind::Method, key); }), err::kWrongArgumentCount);
   EXPECT_EQ(ErrorOf([&] { d->Invoke("Sort", CallKind::Method, {}); }), err::kNoSuchMember);
 }
 

@@ -71,10 +71,10 @@ TEST(MemberTableTest, CallsFollowTheKindsAndDefaultsOfTheMember) {
   EXPECT_EQ(ErrorOf([&] { s.Invoke("Only", CallKind::PropertyGet, {}); }), err::kNoSuchMember);
   EXPECT_EQ(ErrorOf([&] { s.Invoke("Add", CallKind::PropertyLet, value); }), err::kNoSuchMember);
   EXPECT_EQ(ErrorOf([&] { s.Invoke("Missing", CallKind::Method, {}); }), err::kNoSuchMember);
-  EXPECT_EQ(ErrorOf([&] { s.Invoke("Add", CallKind::Method, {}); }), kWrongArgumentCount);
+  EXPECT_EQ(ErrorOf([&] { s.Invoke("Add", CallKind::Method, {}); }), err::kWrongArgumentCount);
   std::vector<Variant> three = {Variant(1), Variant(2), Variant(3)};
-  EXPECT_EQ(ErrorOf([&] { s.Invoke("Add", CallKind::Method, three); }), kWrongArgumentCount);
-  EXPECT_EQ(ErrorOf([&] { s.Invoke("Only", CallKind::PropertyLet, {}); }), kWrongArgumentCount);
+  EXPECT_EQ(ErrorOf([&] { s.Invoke("Add", CallKind::Method, three); }), err::kWrongArgumentCount);
+  EXPECT_EQ(ErrorOf([&] { s.Invoke("Only", CallKind::PropertyLet, {}); }), err::kWrongArgumentCount);
 }
 
 TEST(MemberTableTest, ByReferenceArgumentsAreWrittenBack) {

@@ -47,7 +47,7 @@ std::optional<Variant> DefaultValue(Object& object) {
   try {
     return object.Invoke("", CallKind::PropertyGet, {});
   } catch (const ScriptError& e) {
-    if (e.number() == err::kNoSuchMember || e.number() == kWrongArgumentCount) return std::nullopt;
+    if (e.number() == err::kNoSuchMember || e.number() == err::kWrongArgumentCount) return std::nullopt;
     throw;
   }
 }

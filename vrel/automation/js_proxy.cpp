@@ -195,7 +195,7 @@ duk_ret_t Get(duk_context* ctx) {
   } catch (const ScriptError& e) {
     if (e.number() == err::kNoSuchMember) {
       PushMemberFunction(ctx, 0, holder, nullptr, name, CallKind::Method);
-    } else if (e.number() == kWrongArgumentCount) {
+    } else if (e.number() == err::kWrongArgumentCount) {
       PushMemberFunction(ctx, 0, holder, nullptr, name, CallKind::PropertyGet);
     } else {
       throw;

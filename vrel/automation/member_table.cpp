@@ -7,7 +7,7 @@
 namespace vrel {
 
 void RaiseWrongArgumentCount() {
-  Raise(kWrongArgumentCount, "Wrong number of arguments or invalid property assignment");
+  Raise(err::kWrongArgumentCount, "Wrong number of arguments or invalid property assignment");
 }
 
 std::string FoldMemberName(std::string_view name) {

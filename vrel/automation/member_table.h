@@ -36,8 +36,6 @@ enum MemberKind : unsigned { kMethod = 1, kGet = 2, kLet = 4, kSet = 8 };
 inline constexpr unsigned kVariantProperty = kGet | kLet | kSet;
 inline constexpr unsigned kObjectProperty = kGet | kSet;
 
-// "Wrong number of arguments or invalid property assignment".
-inline constexpr int kWrongArgumentCount = 450;
 [[noreturn]] void RaiseWrongArgumentCount();
 
 struct Param {

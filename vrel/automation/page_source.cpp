@@ -29,9 +29,6 @@ LineMap::Origin LineMap::Locate(int program_line) const {
 
 namespace {
 
-constexpr int kFileNotFound = 53;
-constexpr int kPermissionDenied = 70;
-constexpr int kSyntaxError = 1002;
 constexpr int kMaxIncludeDepth = 32;
 
 std::string Decode(std::string bytes, std::string_view codepage) {
@@ -194,7 +191,7 @@ class Loader {
 
   void Load(const std::string& site_path) {
     std::optional<std::string> text = Read(site_path);
-    if (!text) throw LocatedScriptError(kFileNotFound, "The page " + site_path + " was not found", site_path, 0);
+    if (!text) throw LocatedScriptError(err::kFileNotFound, "The page " + site_path + " was not found", site_path, 0);
     int file = program_.lines.AddFile(site_path);
     writer_.Start(file);
     if (LCase(site_path).ends_with(".js")) {
@@ -240,7 +237,7 @@ class Loader {
       }
       size_t close = text.find("%>", code + 2);
       if (close == std::string_view::npos) {
-        throw LocatedScriptError(kSyntaxError, "The script block has no closing %>", site_path, line);
+        throw LocatedScriptError(err::kScriptSyntax, "The script block has no closing %>", site_path, line);
       }
       std::string_view inner = text.substr(code + 2, close - code - 2);
       if (inner.starts_with('@')) {
@@ -269,11 +266,11 @@ class Loader {
   // Puts in the file an include directive names; returns the end of the directive.
   size_t Include(std::string_view text, size_t start, int file, int line, const std::string& site_path) {
     std::optional<IncludeDirective> d = ParseInclude(text, start);
-    if (!d) throw LocatedScriptError(kSyntaxError, "The include directive is not well formed", site_path, line);
+    if (!d) throw LocatedScriptError(err::kScriptSyntax, "The include directive is not well formed", site_path, line);
     std::string path = Replace(d->path, "\\", "/");
     std::optional<std::string> target = NormalizeSlashPath(path.starts_with('/') ? path : FolderOf(site_path) + path);
     if (!target) {
-      throw LocatedScriptError(kPermissionDenied, "The include file " + d->path + " lies outside the site", site_path,
+      throw LocatedScriptError(err::kPermissionDenied, "The include file " + d->path + " lies outside the site", site_path,
                                line);
     }
     if (std::find(stack_.begin(), stack_.end(), *target) != stack_.end() || stack_.size() >= kMaxIncludeDepth) {
@@ -281,7 +278,7 @@ class Loader {
     }
     std::optional<std::string> included = Read(*target);
     if (!included) {
-      throw LocatedScriptError(kFileNotFound, "The include file " + d->path + " was not found", site_path, line);
+      throw LocatedScriptError(err::kFileNotFound, "The include file " + d->path + " was not found", site_path, line);
     }
     int included_file = program_.lines.AddFile(*target);
     writer_.Break(included_file, 1);
@@ -304,7 +301,7 @@ class Loader {
 PageProgram LoadPageProgram(const std::string& site_root, std::string_view site_path, std::string_view codepage) {
   std::string path(site_path);
   std::optional<std::string> normal = NormalizeSlashPath(path.starts_with('/') ? path : "/" + path);
-  if (!normal) throw LocatedScriptError(kPermissionDenied, "The page " + path + " lies outside the site", path, 0);
+  if (!normal) throw LocatedScriptError(err::kPermissionDenied, "The page " + path + " lies outside the site", path, 0);
   PageProgram program;
   Loader(site_root, codepage, program).Load(*normal);
   program.code = GuardCatchClauses(program.code, kCatchHook);

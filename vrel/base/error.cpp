@@ -16,11 +16,17 @@ std::string ErrorDescription(int number) {
     case err::kOutOfStackSpace: return "Out of stack space";
     case err::kSubscriptOutOfRange: return "Subscript out of range";
     case err::kDivisionByZero: return "Division by zero";
+    case err::kFileNotFound: return "File not found";
+    case err::kFileAlreadyExists: return "File already exists";
+    case err::kPermissionDenied: return "Permission denied";
+    case err::kPathNotFound: return "Path not found";
     case err::kTypeMismatch: return "Type mismatch";
     case err::kInvalidUseOfNull: return "Invalid use of Null";
     case err::kObjectRequired: return "Object required";
     case err::kCannotCreateObject: return "ActiveX component can't create object";
     case err::kNoSuchMember: return "Object doesn't support this property or method";
+    case err::kWrongArgumentCount: return "Wrong number of arguments or invalid property assignment";
+    case err::kScriptSyntax: return "Syntax error";
     case err::kDuplicateKey: return "This key is already associated with an element of this collection";
     case err::kSyntax: return "Syntax error in regular expression";
     default: return "Unknown runtime error";

@@ -31,13 +31,19 @@ inline constexpr int kOutOfMemory = 7;
 inline constexpr int kOutOfStackSpace = 28;
 inline constexpr int kSubscriptOutOfRange = 9;
 inline constexpr int kDivisionByZero = 11;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kFileAlreadyExists = 58;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kPathNotFound = 76;
 inline constexpr int kTypeMismatch = 13;
 inline constexpr int kInvalidUseOfNull = 94;
 inline constexpr int kObjectRequired = 424;
 inline constexpr int kCannotCreateObject = 429;
 inline constexpr int kNoSuchMember = 438;
+inline constexpr int kWrongArgumentCount = 450;
 inline constexpr int kDuplicateKey = 457;
-inline constexpr int kSyntax = 5017;  // regular-expression syntax error
+inline constexpr int kScriptSyntax = 1002;  // page-script syntax error
+inline constexpr int kSyntax = 5017;        // regular-expression syntax error
 }  // namespace err
 
 // Standard description of a classic error number ("Type mismatch", "Overflow", ...).

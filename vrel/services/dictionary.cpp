@@ -20,7 +20,7 @@ std::string BitsOf(double value) {
 
 void RequireArguments(std::span<Variant> args, size_t count) {
   if (args.size() != count)
-    Raise(Dictionary::kWrongArguments, "Wrong number of arguments or invalid property assignment");
+    Raise(err::kWrongArgumentCount, "Wrong number of arguments or invalid property assignment");
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ inline constexpr const char* kDictionaryProgId = "Scripting.Dictionary";
 class Dictionary : public Object {
  public:
   static constexpr int kElementNotFound = 32811;
-  static constexpr int kWrongArguments = 450;
 
   std::string TypeName() const override { return "Dictionary"; }
 

@@ -17,9 +17,9 @@ namespace {
 
 std::string FileErrorDescription(int number) {
   switch (number) {
-    case kFileNotFound: return "File not found";
-    case kFileAlreadyExists: return "File already exists";
-    case kPermissionDenied: return "Permission denied";
+    case err::kFileNotFound: return "File not found";
+    case err::kFileAlreadyExists: return "File already exists";
+    case err::kPermissionDenied: return "Permission denied";
     default: return "Path not found";
   }
 }
@@ -29,12 +29,12 @@ std::string FileErrorDescription(int number) {
 }
 
 [[noreturn]] void FailWith(const std::error_code& ec, std::string_view path) {
-  int number = kPathNotFound;
+  int number = err::kPathNotFound;
   if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
       ec == std::errc::read_only_file_system) {
-    number = kPermissionDenied;
+    number = err::kPermissionDenied;
   } else if (ec == std::errc::file_exists) {
-    number = kFileAlreadyExists;
+    number = err::kFileAlreadyExists;
   }
   Fail(number, FileErrorDescription(number) + " (" + ec.message() + ")", path);
 }
@@ -60,7 +60,7 @@ bool TreeWritable(const fs::path& folder) {
 
 std::string PosixFilePath(std::string_view physical_path) {
   std::optional<std::string> posix = PosixPathOf(physical_path);
-  if (!posix) Fail(kPathNotFound, FileErrorDescription(kPathNotFound), physical_path);
+  if (!posix) Fail(err::kPathNotFound, FileErrorDescription(err::kPathNotFound), physical_path);
   return *posix;
 }
 
@@ -79,16 +79,16 @@ bool FileSystemObject::FolderExists(std::string_view path) const {
 void FileSystemObject::DeleteFile(std::string_view path, bool force) const {
   fs::path p = PosixFilePath(path);
   std::error_code ec;
-  if (!fs::is_regular_file(p, ec)) Fail(kFileNotFound, FileErrorDescription(kFileNotFound), path);
-  if (!force && !Writable(p)) Fail(kPermissionDenied, FileErrorDescription(kPermissionDenied), path);
+  if (!fs::is_regular_file(p, ec)) Fail(err::kFileNotFound, FileErrorDescription(err::kFileNotFound), path);
+  if (!force && !Writable(p)) Fail(err::kPermissionDenied, FileErrorDescription(err::kPermissionDenied), path);
   if (!fs::remove(p, ec) || ec) FailWith(ec, path);
 }
 
 void FileSystemObject::DeleteFolder(std::string_view path, bool force) const {
   fs::path p = PosixFilePath(path);
   std::error_code ec;
-  if (!fs::is_directory(p, ec)) Fail(kPathNotFound, FileErrorDescription(kPathNotFound), path);
-  if (!force && !TreeWritable(p)) Fail(kPermissionDenied, FileErrorDescription(kPermissionDenied), path);
+  if (!fs::is_directory(p, ec)) Fail(err::kPathNotFound, FileErrorDescription(err::kPathNotFound), path);
+  if (!force && !TreeWritable(p)) Fail(err::kPermissionDenied, FileErrorDescription(err::kPermissionDenied), path);
   fs::remove_all(p, ec);
   if (ec) FailWith(ec, path);
 }
@@ -96,14 +96,14 @@ void FileSystemObject::DeleteFolder(std::string_view path, bool force) const {
 void FileSystemObject::CreateFolder(std::string_view path) const {
   fs::path p = PosixFilePath(path);
   std::error_code ec;
-  if (fs::exists(p, ec)) Fail(kFileAlreadyExists, FileErrorDescription(kFileAlreadyExists), path);
+  if (fs::exists(p, ec)) Fail(err::kFileAlreadyExists, FileErrorDescription(err::kFileAlreadyExists), path);
   if (!fs::create_directory(p, ec) || ec) FailWith(ec, path);
 }
 
 FolderListing FileSystemObject::GetFolder(std::string_view path) const {
   fs::path p = PosixFilePath(path);
   std::error_code ec;
-  if (!fs::is_directory(p, ec)) Fail(kPathNotFound, FileErrorDescription(kPathNotFound), path);
+  if (!fs::is_directory(p, ec)) Fail(err::kPathNotFound, FileErrorDescription(err::kPathNotFound), path);
   FolderListing listing;
   for (fs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code type_ec;

@@ -15,12 +15,6 @@
 
 namespace vrel {
 
-// The classic numbers of file errors.
-inline constexpr int kFileNotFound = 53;
-inline constexpr int kFileAlreadyExists = 58;
-inline constexpr int kPermissionDenied = 70;
-inline constexpr int kPathNotFound = 76;
-
 // The names in one folder, each list in name order (byte order of the UTF-8 text).
 struct FolderListing {
   std::vector<std::string> SubFolders;

@@ -31,9 +31,9 @@ std::string Canonical(std::string_view charset) {
 }
 
 [[noreturn]] void FailErrno(int error, int fallback, std::string_view path) {
-  int number = (error == EACCES || error == EPERM || error == EROFS) ? kPermissionDenied : fallback;
-  Raise(number, std::string(number == kPermissionDenied ? "Permission denied" :
-                            number == kFileNotFound     ? "File not found"
+  int number = (error == EACCES || error == EPERM || error == EROFS) ? err::kPermissionDenied : fallback;
+  Raise(number, std::string(number == err::kPermissionDenied ? "Permission denied" :
+                            number == err::kFileNotFound     ? "File not found"
                                                         : "Path not found") +
                     ": " + std::string(path));
 }
@@ -44,9 +44,9 @@ std::string ReadTextFile(std::string_view physical_path, std::string_view charse
   std::string canonical = Canonical(charset);
   std::string posix = PosixFilePath(physical_path);
   std::ifstream in(posix, std::ios::binary);
-  if (!in) FailErrno(errno, kFileNotFound, physical_path);
+  if (!in) FailErrno(errno, err::kFileNotFound, physical_path);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) FailErrno(errno, kFileNotFound, physical_path);
+  if (in.bad()) FailErrno(errno, err::kFileNotFound, physical_path);
   std::string_view mark = ByteOrderMark(canonical);
   std::string_view body = bytes;
   if (!mark.empty() && body.starts_with(mark)) body.remove_prefix(mark.size());
@@ -58,24 +58,24 @@ void WriteTextFile(std::string_view physical_path, std::string_view text, std::s
   std::string posix = PosixFilePath(physical_path);
   // The host's stream refuses to overwrite a write-protected file; renaming would not notice.
   struct stat st {};
-  if (stat(posix.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) FailErrno(EACCES, kPathNotFound, physical_path);
+  if (stat(posix.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) FailErrno(EACCES, err::kPathNotFound, physical_path);
   static std::atomic<unsigned> counter{0};
   std::string temporary = posix + ".vrel-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) FailErrno(errno, kPathNotFound, physical_path);
+    if (!out) FailErrno(errno, err::kPathNotFound, physical_path);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
       int error = errno;
       std::remove(temporary.c_str());
-      FailErrno(error, kPathNotFound, physical_path);
+      FailErrno(error, err::kPathNotFound, physical_path);
     }
   }
   if (std::rename(temporary.c_str(), posix.c_str()) != 0) {
     int error = errno;
     std::remove(temporary.c_str());
-    FailErrno(error, kPathNotFound, physical_path);
+    FailErrno(error, err::kPathNotFound, physical_path);
   }
 }
 

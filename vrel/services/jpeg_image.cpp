@@ -63,7 +63,7 @@ void JpegImage::Open(std::string_view physical_path) {
   InitVips();
   std::string path = PosixFilePath(physical_path);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) Raise(kFileNotFound, "File not found: " + std::string(physical_path));
+  if (!std::filesystem::is_regular_file(path, ec)) Raise(err::kFileNotFound, "File not found: " + std::string(physical_path));
   try {
     vips::VImage image = Plain(vips::VImage::new_from_file(path.c_str())).copy_memory();
     auto picture = std::make_unique<Picture>();
@@ -148,7 +148,7 @@ void JpegImage::Save(std::string_view physical_path) {
   std::string ext = LCase(std::filesystem::path(path).extension().string());
   std::error_code ec;
   if (!std::filesystem::is_directory(std::filesystem::path(path).parent_path(), ec)) {
-    Raise(kPathNotFound, "Path not found: " + std::string(physical_path));
+    Raise(err::kPathNotFound, "Path not found: " + std::string(physical_path));
   }
   // Written beside the target and renamed over it: a failed save never leaves half a picture.
   std::string temporary = path + ".vrel-tmp";
@@ -169,7 +169,7 @@ void JpegImage::Save(std::string_view physical_path) {
   std::filesystem::rename(temporary, path, ec);
   if (ec) {
     std::remove(temporary.c_str());
-    Raise(kPermissionDenied, "Permission denied: " + std::string(physical_path));
+    Raise(err::kPermissionDenied, "Permission denied: " + std::string(physical_path));
   }
 }
 

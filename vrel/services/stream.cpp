@@ -118,34 +118,34 @@ void Stream::SaveToFile(std::string_view physical_path, int options) const {
   std::string path = PosixFilePath(physical_path);
   std::error_code ec;
   if (options != 2 && std::filesystem::exists(path, ec)) {
-    Raise(kFileAlreadyExists, "File already exists: " + std::string(physical_path));
+    Raise(err::kFileAlreadyExists, "File already exists: " + std::string(physical_path));
   }
   if (!std::filesystem::is_directory(std::filesystem::path(path).parent_path(), ec)) {
-    Raise(kPathNotFound, "Path not found: " + std::string(physical_path));
+    Raise(err::kPathNotFound, "Path not found: " + std::string(physical_path));
   }
   // A temporary file renamed over the target: a failed write never leaves half a file.
   std::string temporary = path + ".vrel-tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) Raise(kPermissionDenied, "Permission denied: " + std::string(physical_path));
+    if (!out) Raise(err::kPermissionDenied, "Permission denied: " + std::string(physical_path));
     out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
     out.close();
     if (!out) {
       std::remove(temporary.c_str());
-      Raise(kPermissionDenied, "Write failed: " + std::string(physical_path));
+      Raise(err::kPermissionDenied, "Write failed: " + std::string(physical_path));
     }
   }
   std::filesystem::rename(temporary, path, ec);
   if (ec) {
     std::remove(temporary.c_str());
-    Raise(kPermissionDenied, "Permission denied: " + std::string(physical_path));
+    Raise(err::kPermissionDenied, "Permission denied: " + std::string(physical_path));
   }
 }
 
 void Stream::LoadFromFile(std::string_view physical_path) {
   RequireOpen();
   std::ifstream in(PosixFilePath(physical_path), std::ios::binary);
-  if (!in) Raise(kFileNotFound, "File not found: " + std::string(physical_path));
+  if (!in) Raise(err::kFileNotFound, "File not found: " + std::string(physical_path));
   std::stringstream content;
   content << in.rdbuf();
   bytes_ = content.str();
