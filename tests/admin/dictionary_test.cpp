@@ -1,3 +1,4 @@
+#include "tests/support/script_error.h"
 #include "vrel/services/dictionary.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,7 @@ std::vector<std::string> KeyTexts(const Variant& keys) {
   return texts;
 }
 
-int ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ScriptError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 TEST(DictionaryTest, KeepsInsertionOrderAndFindsByKey) {
   Dictionary d;

@@ -1,4 +1,5 @@
 // The rules of member tables, and the tables of Lib and Lib_Config.
+#include "tests/support/script_error.h"
 #include "vrel/automation/member_table.h"
 
 #include <gtest/gtest.h>
@@ -45,14 +46,7 @@ class Sample : public TableObject {
   }
 };
 
-int ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ScriptError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 TEST(MemberTableTest, CallsFollowTheKindsAndDefaultsOfTheMember) {
   Sample s;

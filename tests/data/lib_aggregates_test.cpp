@@ -1,6 +1,7 @@
 // Count, LastID and MaxID.
 #include <gtest/gtest.h>
 
+#include "tests/support/script_error.h"
 #include "vrel/base/error.h"
 #include "vrel/data/db/db_error.h"
 #include "tests/data/db_fixture.h"
@@ -8,14 +9,7 @@
 namespace vrel {
 namespace {
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ScriptError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 TEST(LibAggregatesTest, CountsAndLargestIdsOnARealFile) {
   testing::SiteDatabase site;

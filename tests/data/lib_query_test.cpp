@@ -2,6 +2,7 @@
 // other dialects through a recording server.
 #include <gtest/gtest.h>
 
+#include "tests/support/script_error.h"
 #include "vrel/base/error.h"
 #include "vrel/data/db/db_error.h"
 #include "vrel/data/db/recordset.h"
@@ -25,14 +26,7 @@ class LibQueryTest : public ::testing::Test {
   SiteDatabase site_;
 };
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ScriptError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 TEST_F(LibQueryTest, StatementsRunOnTheSharedConnectionAndAreCounted) {
   site_.Run([](Lib& lib) {

@@ -1,3 +1,4 @@
+#include "tests/support/script_error.h"
 #include "vrel/data/db/recordset.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,7 @@
 namespace vrel {
 namespace {
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ScriptError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 class RecordsetTest : public ::testing::Test {
  protected:

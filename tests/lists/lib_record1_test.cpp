@@ -3,6 +3,7 @@
 // are checked in paging_rows_test.cpp.
 #include <gtest/gtest.h>
 
+#include "tests/support/script_error.h"
 #include "vrel/base/error.h"
 #include "vrel/base/variant_array.h"
 #include "vrel/data/db/db_error.h"
@@ -16,14 +17,7 @@ namespace {
 using testing::SqliteSite;
 using testing::StatementLog;
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ScriptError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 class LibRecord1Test : public ::testing::Test {
  protected:
