@@ -97,6 +97,11 @@ TEST_F(LibRecord1Test, OrderingClauses) {
        " ORDER BY sort ASC,id ASC", "id,sort"},
       {{{"a", ""}, {"b", "asc"}, {"c", "down"}}, " ORDER BY a ASC,b ASC,c ASC", " ORDER BY a ASC,b ASC,c ASC,id ASC",
        " ORDER BY a DESC,b DESC,c DESC,id DESC", "id,a,b,c"},
+      // The key in another form still ends the ordering: no second key, no repeated derived column.
+      {{{"hits", "desc"}, {"A.ID", "asc"}, {"x", ""}}, " ORDER BY hits DESC,a.id ASC", " ORDER BY hits DESC,a.id ASC",
+       " ORDER BY hits ASC,a.id DESC", "id,hits"},
+      {{{"[id]", "desc"}}, " ORDER BY [id] DESC", " ORDER BY [id] DESC", " ORDER BY [id] ASC", "id"},
+      {{{"`id`", ""}}, " ORDER BY `id` ASC", " ORDER BY `id` ASC", " ORDER BY `id` DESC", "id"},
   };
   for (const Case& c : cases) {
     sql_server_.Run([&](Lib& lib) {

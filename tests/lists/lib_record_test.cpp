@@ -143,6 +143,9 @@ TEST_F(LibRecordTest, OrderingWithTiesIsCompletedByTheKeyUnlessItNamesIt) {
       {"id", " order by id"},
       {"sort desc,id desc,hits", " order by sort desc,id desc,hits"},
       {"video_id desc", " order by video_id desc,id desc"},
+      {"`id`", " order by `id`"},
+      {"news.ID desc", " order by news.ID desc"},
+      {"id+0 desc", " order by id+0 desc,id desc"},  // an expression of the key can still tie
   };
   for (const Case& c : cases) {
     Statements(sql_server_, [&](Lib&, Lib_Record& db) {
@@ -153,6 +156,51 @@ TEST_F(LibRecordTest, OrderingWithTiesIsCompletedByTheKeyUnlessItNamesIt) {
       } catch (const ScriptError&) {
       }
       EXPECT_EQ(db.Order.Text(), c.want);
+    });
+  }
+}
+
+// A join of two tables that both have id: a key the ordering already names, in any form, is not
+// added again, and an added key is the one the fields name, so the statement stays unambiguous.
+TEST_F(LibRecordTest, OrderingOnAJoinNamesTheKeyAsTheFieldsDo) {
+  const std::vector<testing::NewsRow> news = testing::NewsRows(95);
+  access_.CreateTable("cms_news", news);
+  testing::SqliteExec(access_.file(),
+                      "create table cms_class (id integer primary key, name varchar(10));"
+                      "insert into cms_class values (0,'c0'),(1,'c1'),(2,'c2'),(3,'c3')");
+  auto ids = [&](const std::vector<testing::SortKey>& keys, int page) {
+    std::vector<std::string> want;
+    for (const testing::NewsRow& r : testing::Slice(testing::Sorted(news, false, keys), page, 10)) {
+      want.push_back(std::to_string(r.id));
+    }
+    return want;
+  };
+  struct Case {
+    const char* order;
+    const char* want_order;
+    std::vector<testing::SortKey> keys;
+  } cases[] = {
+      {"a.id", " order by a.id", {{0, false}}},
+      {"[a].[ID] desc", " order by [a].[ID] desc", {{0, true}}},
+      {"A.Id ASC", " order by A.Id ASC", {{0, false}}},
+      {"b.name", " order by b.name,a.id desc", {{3, false}, {0, true}}},
+      {"b.id desc", " order by b.id desc,a.id desc", {{3, true}, {0, true}}},
+      {"", " order by a.id desc", {{0, true}}},
+  };
+  for (const Case& c : cases) {
+    access_.Run([&](Lib& lib) {
+      Lib_Record& db = *lib.DB;
+      db.Init();
+      db.Field = "a.id,a.title,b.name";
+      db.Table = "{pre}news a join {pre}class b on b.id=a.sort";
+      db.Order = c.order;
+      db.Current = 3;
+      Variant rows = db.Query();
+      EXPECT_EQ(db.Order.Text(), c.want_order);
+      std::vector<std::string> got;
+      for (const std::string& row : testing::RowTexts(rows)) got.push_back(row.substr(0, row.find('|')));
+      EXPECT_EQ(got, ids(c.keys, 3)) << c.order;
+      EXPECT_EQ(db.RecordCount.ToLong(), 95);
     });
   }
 }

@@ -11,6 +11,7 @@
 #include "vrel/frame/settings.h"
 #include "vrel/lists/list_state.h"
 #include "vrel/lists/list_support.h"
+#include "vrel/lists/order_key.h"
 
 namespace vrel {
 namespace {
@@ -22,24 +23,6 @@ Variant WholeOr(const Variant& value, int16_t fallback) {
 }
 
 std::string N(const Variant& number) { return IntegerText(number.ToDouble()); }
-
-std::string BareName(std::string_view name) {
-  std::string bare;
-  for (char c : name) {
-    if (c != '`' && c != '[' && c != ']' && c != '"') bare += c;
-  }
-  return LCase(bare);
-}
-
-// True when an item of the ordering starts with the key column: the order is then unique.
-bool OrderNamesKey(const std::string& order, const std::string& key) {
-  for (const std::string& item : Split(order, ",")) {
-    std::string first = Trim(item);
-    first = first.substr(0, first.find(' '));
-    if (BareName(first) == BareName(key)) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -75,12 +58,14 @@ void Lib_Record::NormaliseFields() {
   if (!Where.Text().empty()) Where = " where " + Where.Text();
   // An ordering with ties is made unique by the key column: otherwise the database may order equal
   // rows differently for each page (MySQL does with LIMIT, SQL Server with TOP), and pages repeat
-  // some rows and never show others.
+  // some rows and never show others. The key is written as the fields name it, so that on a join
+  // of tables that both have the column it is not ambiguous.
+  const std::string key = KeyAsFieldsNameIt(fields, ID.Text());
   std::string order = Order.Text();
   if (order.empty()) {
-    order = ID.Text() + " desc";
-  } else if (!OrderNamesKey(order, ID.Text())) {
-    order += "," + ID.Text() + " desc";
+    order = key + " desc";
+  } else if (!OrderNamesKey(order, key)) {
+    order += "," + key + " desc";
   }
   Order = " order by " + order;
   // After the quoting, so that "{pre}news" becomes a quoted name with the prefix inside.

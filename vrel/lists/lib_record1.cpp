@@ -8,6 +8,7 @@
 #include "vrel/frame/lib.h"
 #include "vrel/lists/list_state.h"
 #include "vrel/lists/list_support.h"
+#include "vrel/lists/order_key.h"
 
 namespace vrel {
 namespace {
@@ -92,8 +93,10 @@ void Lib_Record1::Init_Order() {
     asc += entry.column + (descending ? " DESC" : " ASC");
     desc += entry.column + (descending ? " ASC" : " DESC");
     order = asc;
-    // The key column makes the ordering unique: later entries cannot change it.
-    if (entry.column == key) {
+    // The key column makes the ordering unique: later entries cannot change it. It counts in any
+    // form ("a.id", "[id]"): a second key after it would only be ambiguous on a join, or a
+    // repeated column in the derived tables that carry m_PreFields.
+    if (OrderItemNamesKey(entry.column, key)) {
       key_seen = true;
       break;
     }
