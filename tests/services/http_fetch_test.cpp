@@ -60,7 +60,6 @@ TEST(HttpFetchTest, DefaultKindDecodesInThePagesDeclaredCharset) {
   // No charset in the header: the component alone would read these GBK bytes as UTF-8.
   server.Serve("/gb.html", {FromUtf8(Page("gb2312", kChinese), "gbk")});
   server.Serve("/utf8.html", {Page("UTF-8", kChinese)});
-  server.Serve("/quoted.html", {FromUtf8("<meta charset=\"gb2312\"><p>" + kChinese + "</p>", "gbk")});
   server.Serve("/plain.html", {FromUtf8("<p>" + kChinese + "</p>", "gbk")});
   server.Serve("/redirect", {"", "text/html", 302, "/utf8.html"});
   FileSite site;
@@ -69,8 +68,6 @@ TEST(HttpFetchTest, DefaultKindDecodesInThePagesDeclaredCharset) {
     EXPECT_NE(lib.Geturl(server.Url("/gb.html"), "text").Str(), Page("gb2312", kChinese));
     EXPECT_EQ(lib.Geturl(server.Url("/utf8.html")).Str(), Page("UTF-8", kChinese));
     EXPECT_EQ(lib.Geturl(server.Url("/redirect")).Str(), Page("UTF-8", kChinese));
-    // The value is taken with its leading quote: no such character set, so the text is empty.
-    EXPECT_EQ(lib.Geturl(server.Url("/quoted.html")).Str(), "");
     EXPECT_EQ(lib.Errmsg.Text(), "");
     // Without a meta tag the response's character set decides.
     HostResponse().CharSet("gbk");
@@ -78,6 +75,39 @@ TEST(HttpFetchTest, DefaultKindDecodesInThePagesDeclaredCharset) {
     HostResponse().CharSet("utf-8");
     EXPECT_NE(lib.Geturl(server.Url("/plain.html")).Str(), "<p>" + kChinese + "</p>");
   });
+}
+
+// Both forms of the declaration, quoted either way or not at all, in GBK and UTF-8 pages. The
+// response's character set is the other one, so a page decodes right only by its own declaration.
+TEST(HttpFetchTest, TheCharsetIsTakenFromEitherFormOfTheMetaTag) {
+  struct Case {
+    const char* head;
+    const char* bytes_charset;
+    bool decodes;
+  } cases[] = {
+      {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\" />", "gbk", true},
+      {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html;charset=GBK\">", "gbk", true},
+      {"<meta http-equiv='Content-Type' content='text/html; charset=gbk'>", "gbk", true},
+      {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">", "utf-8", true},
+      {"<meta charset=\"utf-8\">", "utf-8", true},
+      {"<meta charset=\"gbk\" />", "gbk", true},
+      {"<meta charset='GB2312'>", "gbk", true},
+      {"<meta charset=utf-8><link rel=\"stylesheet\" href=\"a.css\">", "utf-8", true},
+      {"<meta name=\"keywords\" content=\"新闻\"><meta charset=\"gbk\">", "gbk", true},
+      // A character set that does not exist still gives empty text.
+      {"<meta charset=\"no-such-set\">", "gbk", false},
+  };
+  LocalHttpServer server;
+  FileSite site;
+  for (const Case& c : cases) {
+    const std::string page = std::string("<html><head>") + c.head + "<title>" + kChinese + "</title></head></html>";
+    server.Serve("/page.html", {FromUtf8(page, c.bytes_charset)});
+    site.Run([&](Lib& lib) {
+      HostResponse().CharSet(std::string(c.bytes_charset) == "gbk" ? "utf-8" : "gbk");
+      EXPECT_EQ(lib.Geturl(server.Url("/page.html")).Str(), c.decodes ? page : "") << c.head;
+      EXPECT_EQ(lib.Errmsg.Text(), "");
+    });
+  }
 }
 
 TEST(HttpFetchTest, BodyStreamXmlAndFileKindsKeepTheBytes) {
