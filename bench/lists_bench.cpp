@@ -84,8 +84,8 @@ void InPage(const std::function<void(Lib&)>& body) {
   });
 }
 
-// Sets DB1 up for `page`; the count is taken from the cache after the first time, so that the
-// figures show the fetch alone.
+// Sets DB1 up for `page`, with the count taken from the cache, so that the figures show the fetch
+// alone.
 void Prepare(Lib_Record1& db, int page, bool by_hits) {
   db.Init();
   db.Table("news");
@@ -99,9 +99,12 @@ void Prepare(Lib_Record1& db, int page, bool by_hits) {
 
 using Fetch = std::function<Variant(Lib_Record1&)>;
 
-// `prepared`: the strategy runs after initSelf (Query runs initSelf itself).
+// `prepared`: the strategy runs after initSelf (Query runs initSelf itself). Each run is a new
+// page run with a new application, so the count is put into its cache before the clock starts.
 void RunStrategy(benchmark::State& state, const Fetch& fetch, int page, bool by_hits, bool prepared = true) {
   InPage([&](Lib& lib) {
+    Prepare(*lib.DB1, page, by_hits);
+    lib.DB1->initSelf();
     for (auto _ : state) {
       Lib_Record1& db = *lib.DB1;
       Prepare(db, page, by_hits);

@@ -17,7 +17,7 @@ packages=(
   nlohmann-json3-dev
   libssl-dev unicode-data bzip2
   python3 python3-aiosmtpd
-  wrk
+  wrk curl
   chromium chromium-driver nodejs fonts-wqy-microhei
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: set up the machine, then build and run every test twice, once optimised and
-# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer; the optimised build also runs each
+# benchmark once, briefly, so that a broken one fails (its figures are not checked).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -14,7 +15,10 @@ export VREL_TEST_MYSQL_SOCKET VREL_TEST_SUITE=1
 for flavour in release asan; do
   echo "== $flavour"
   scripts/build.sh "$flavour"
-  ctest --test-dir "build/$flavour" --output-on-failure -j"$(nproc)"
-  # The demo site in headless Chromium, on the optimised build.
-  if [[ $flavour == release ]]; then tests/site/browser/run.sh "build/$flavour/tools/vrel"; fi
+  ctest --test-dir "build/$flavour" --no-tests=error --output-on-failure -j"$(nproc)"
+  if [[ $flavour == release ]]; then
+    # The demo site in headless Chromium, and every benchmark once, briefly, on the optimised build.
+    tests/site/browser/run.sh "build/$flavour/tools/vrel"
+    bench/run_once.sh "build/$flavour"
+  fi
 done
