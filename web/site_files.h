@@ -26,6 +26,9 @@ struct SiteRules {
   std::vector<std::string> include_folders = {"inc", "include", "includes"};
 };
 
+// What a folder's address ("/news/") serves, the first of them that exists.
+inline constexpr const char* kDefaultDocuments[] = {"default.asp", "index.asp", "index.html", "index.htm"};
+
 // `path`: the decoded path of the request ("/admin/news.asp"). Names compare without regard to case,
 // as they did on the classic server, so "/NEWS.ASP" cannot slip past a rule.
 PathKind ClassifyPath(std::string_view path, const SiteRules& rules);

@@ -46,7 +46,6 @@ using Poco::Net::HTTPServerRequest;
 using Poco::Net::HTTPServerResponse;
 
 constexpr const char* kSessionCookie = "VRELSESSIONID";
-constexpr const char* kDefaultDocuments[] = {"default.asp", "index.asp", "index.html", "index.htm"};
 
 std::string ErrorPage(int code, const std::string& reason, const std::string& text) {
   std::string title = std::to_string(code) + " " + reason;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/vrel/pinyin_db_command.h"
+#include "tools/vrel/render_command.h"
 #include "tools/vrel/run_command.h"
 #include "tools/vrel/serve_command.h"
 
@@ -14,11 +15,13 @@ constexpr std::string_view kUsage =
     "usage: vrel [--version] [--help]\n"
     "       vrel run [options] PAGE...\n"
     "       vrel serve [options]\n"
+    "       vrel render --site DIR --out DIR [options] URL...\n"
     "\n"
     "  --version   print the version of vrelpad\n"
     "  --help      print this text\n"
     "  run         run page scripts on the in-memory host (vrel run --help for its options)\n"
-    "  serve       serve a site over HTTP (vrel serve --help for its options)\n";
+    "  serve       serve a site over HTTP (vrel serve --help for its options)\n"
+    "  render      write pages of a site as static HTML files (vrel render --help for its options)\n";
 
 }  // namespace
 
@@ -45,6 +48,7 @@ int main(int argc, char** argv) {
     return vrel::tool::RunCommand(args, std::cout, std::cerr);
   }
   if (arg == "serve") return vrel::tool::ServeCommand({argv + 2, argv + argc}, std::cout, std::cerr);
+  if (arg == "render") return vrel::tool::RenderCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   if (arg == "pinyin-db") return vrel::tool::PinyinDbCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   std::cerr << "vrel: unknown argument '" << arg << "'\n" << kUsage;
   return 2;

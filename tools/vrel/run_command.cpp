@@ -8,7 +8,7 @@
 #include "vrel/automation/page_runner.h"
 #include "vrel/base/charset.h"
 #include "vrel/base/error.h"
-#include "vrel/base/utf8.h"
+#include "vrel/frame/host/encoding.h"
 #include "vrel/frame/host/memory_host.h"
 
 namespace vrel::tool {
@@ -112,27 +112,6 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream&
   return o;
 }
 
-// A query string typed as text: characters outside ASCII are sent as a browser sends them, in
-// the site's code page and percent-encoded.
-std::string RawQuery(const std::string& text, const std::string& codepage) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string raw;
-  for (size_t pos = 0; pos < text.size();) {
-    utf8::Char c = utf8::DecodeAt(text, pos);
-    if (c.code < 0x80 && c.valid) {
-      raw += text[pos];
-    } else {
-      for (unsigned char b : FromUtf8(text.substr(pos, c.size), codepage)) {
-        raw += '%';
-        raw += kHex[b >> 4];
-        raw += kHex[b & 15];
-      }
-    }
-    pos += c.size;
-  }
-  return raw;
-}
-
 // The site path of a page, or nullopt when it lies outside the site.
 std::optional<std::string> SitePath(const fs::path& site, const fs::path& page) {
   fs::path relative = page.lexically_relative(site);
@@ -185,7 +164,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     PageRequest request;
     request.script_name = *site_path;
-    request.query_string = RawQuery(options->query, options->codepage);
+    request.query_string = PercentEncodeNonAscii(options->query, options->codepage);
     request.form = options->form;
     request.cookies = options->cookies;
     request.server_variables = options->server;

@@ -33,6 +33,27 @@ std::string UrlEncodeIn(std::string_view text, std::string_view charset) {
   return out;
 }
 
+std::string PercentEncodeNonAscii(std::string_view text, std::string_view charset) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      out += text[pos++];
+      continue;
+    }
+    size_t end = pos;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
+    for (unsigned char b : FromUtf8(text.substr(pos, end - pos), charset)) {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+    pos = end;
+  }
+  return out;
+}
+
 std::string HtmlEncode(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);

@@ -12,6 +12,10 @@ namespace vrel {
 // in `charset` as %XX.
 std::string UrlEncodeIn(std::string_view text, std::string_view charset);
 
+// An address typed as text, sent as a browser sends it: ASCII stays as it is, every other character
+// is written in `charset` and percent-encoded ("?key=新" in GBK gives "?key=%D0%C2").
+std::string PercentEncodeNonAscii(std::string_view text, std::string_view charset);
+
 // Percent-decoding ("+" as space) of bytes in `charset`, giving UTF-8. A "%" not followed by two hex
 // digits stays as it is.
 std::string UrlDecodeIn(std::string_view encoded, std::string_view charset);
