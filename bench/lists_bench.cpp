@@ -1,16 +1,13 @@
-// The cost of a page of Lib_Record1 on a table of 1,000,000 rows (SQLite, built once per run in a
-// temporary folder): every fetch strategy on page 1, the middle page and the last page, the
-// strategy Query chooses, and the count that precedes every query unless it is cached. SQL Server's
-// strategies run on SQLite through the Jet rewrite, as in the tests.
+// The cost of a page of Lib_Record1 on the table of 1,000,000 rows: every fetch strategy on page 1,
+// the middle page and the last page, the strategy Query chooses, and the count that precedes every
+// query unless it is cached. SQL Server's strategies run on SQLite through the Jet rewrite, as in
+// the tests.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 
+#include "bench/support/million_rows.h"
 #include "vrel/base/text.h"
 #include "vrel/data/db/driver.h"
 #include "vrel/data/db/sqlite_driver.h"
@@ -23,53 +20,13 @@ using vrel::Lib;
 using vrel::Lib_Record1;
 using vrel::Variant;
 
-constexpr int kRows = 1000000;
 constexpr int kPageSize = 20;
-constexpr int kPages = kRows / kPageSize;
-
-// The table, made once per run and removed at exit.
-class BenchDatabase {
- public:
-  static BenchDatabase& Get() {
-    static BenchDatabase db;
-    return db;
-  }
-  const std::string& folder() const { return folder_; }
-  const std::string& file() const { return file_; }
-
- private:
-  BenchDatabase() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vrel-lists-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    folder_ = pattern;
-    file_ = folder_ + "/site.mdb";
-    sqlite3* db = nullptr;
-    sqlite3_open(file_.c_str(), &db);
-    char* error = nullptr;
-    int rc = sqlite3_exec(db,
-                          "create table news (id integer primary key, title varchar(40), hits int, sort int, a int);"
-                          "create index news_hits on news (hits);"
-                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000)"
-                          " insert into news select i, '新闻标题 ' || i, (i * 7919) % 1013, i % 4, i % 2 from n;",
-                          nullptr, nullptr, &error);
-    std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    if (rc != SQLITE_OK) throw std::runtime_error("sqlite: " + message);
-  }
-  ~BenchDatabase() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  std::string folder_;
-  std::string file_;
-};
+constexpr int kPages = vrel::bench::kMillionRows / kPageSize;
 
 // Runs `body` inside one page run whose shared connection is the benchmark table, standing in for
 // SQL Server.
 void InPage(const std::function<void(Lib&)>& body) {
-  BenchDatabase& db = BenchDatabase::Get();
+  const vrel::bench::MillionRows& db = vrel::bench::MillionRows::Get();
   vrel::ScopedDriverOverride sql_server([&](std::string_view cs) -> std::unique_ptr<vrel::Driver> {
     if (vrel::LCase(cs).find("sqloledb") == std::string::npos) return nullptr;
     return vrel::OpenSqliteDriver(db.file());

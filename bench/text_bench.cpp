@@ -2,15 +2,9 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
-#include <stdlib.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "vrel/base/charset.h"
-#include "vrel/data/db/connection.h"
-#include "vrel/data/db/db_components.h"
 #include "vrel/frame/host/memory_host.h"
 #include "vrel/frame/lib.h"
 #include "vrel/text/md5.h"
@@ -57,8 +51,8 @@ BENCHMARK(BM_OpenSslMd5OfBytes)->Unit(benchmark::kMillisecond);
 
 // Runs `body` with a Lib on the in-memory host.
 template <class Body>
-void OnPage(Body body, const std::string& site_root = "/") {
-  vrel::MemoryHost host(site_root);
+void OnPage(Body body) {
+  vrel::MemoryHost host("/");
   host.Run(vrel::PageRequest{}, [&] {
     vrel::Lib lib;
     body(lib);
@@ -80,48 +74,5 @@ void BM_GetPicture(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Article().size()));
 }
 BENCHMARK(BM_GetPicture)->Unit(benchmark::kMillisecond);
-
-// 500 keywords ("kw000" to "kw499"), each in about 50 paragraphs of a 1 MB article; the keyword
-// list comes from the application cache after the first call, as on a site.
-void BM_ParserKey(benchmark::State& state) {
-  char folder[] = "/tmp/vrel-bench-XXXXXX";
-  if (!mkdtemp(folder)) {
-    state.SkipWithError("mkdtemp failed");
-    return;
-  }
-  const std::string file = std::string(folder) + "/site.mdb";
-  const std::string connection_string = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file;
-  vrel::Catalog().Create(connection_string);
-  {
-    vrel::Connection conn;
-    conn.Open(connection_string);
-    conn.Execute(
-        "create table key (id integer primary key, name varchar(20), style varchar(2), fontsize int, url varchar(50), "
-        "replacenum int, target int, sitelink int, rank int)");
-    for (int i = 0; i < 500; ++i) {
-      char name[8];
-      std::snprintf(name, sizeof name, "kw%03d", i);
-      conn.Execute(std::string("insert into key (name, style, fontsize, url, replacenum, target, sitelink, rank) "
-                               "values ('") + name + "', '22', 12, '/tag/" + name + "', 0, 1, 1, " + std::to_string(i) + ")");
-    }
-    conn.Close();
-  }
-  std::string article;
-  for (int i = 0; article.size() < (1 << 20); i = (i + 1) % 500) {
-    char name[8];
-    std::snprintf(name, sizeof name, "kw%03d", i);
-    article += std::string("<p>第") + std::to_string(i) + "段 内容 " + name + " 简体中文站点</p>\r\n";
-  }
-  OnPage(
-      [&](vrel::Lib& lib) {
-        lib.Prm->DB = "access:///site.mdb";
-        lib.Prm->tbPre = "";
-        for (auto _ : state) benchmark::DoNotOptimize(lib.ParserKey(article));
-      },
-      folder);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * article.size()));
-  std::filesystem::remove_all(folder);
-}
-BENCHMARK(BM_ParserKey)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,0 +1,109 @@
+// The administration list page of the load site (bench/site/news.asp: session check, Header, a
+// Lib_Record page of 20 rows in Access page mode, five columns, List, Page, Footer) on the in-memory
+// host, at page 37 and page 900 of 20,000 rows, beside the two statements it needs (the count and the
+// page of rows) run by the SQLite C API alone, and beside the empty page (a Lib and "ok").
+// The goal: list page <= empty page + 1.3 x the two statements.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "bench/support/sqlite_alone.h"
+#include "vrel/automation/page_runner.h"
+#include "vrel/frame/host/memory_host.h"
+
+namespace vrel {
+namespace {
+
+constexpr int kPageSize = 20;
+
+// A copy of bench/site in a temporary folder with its database made from data/news.sql, as the
+// wrk run makes it.
+class LoadSite {
+ public:
+  static const LoadSite& Get() {
+    static const LoadSite site;
+    return site;
+  }
+  const std::string& root() const { return root_; }
+  std::string database() const { return root_ + "/data/news.db"; }
+
+ private:
+  LoadSite() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vrel-load-site-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+    std::filesystem::copy(std::filesystem::path(__FILE__).parent_path() / "site", root_,
+                          std::filesystem::copy_options::recursive);
+    std::stringstream sql;
+    sql << std::ifstream(root_ + "/data/news.sql").rdbuf();
+    sqlite3* db = nullptr;
+    sqlite3_open(database().c_str(), &db);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql.str().c_str(), nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) throw std::runtime_error("sqlite: " + message);
+  }
+  ~LoadSite() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  std::string root_;
+};
+
+PageRequest RequestFor(const std::string& page, const std::string& query = "") {
+  PageRequest request;
+  request.script_name = page;
+  request.query_string = query;
+  return request;
+}
+
+// Runs `page` once per iteration on one host, after signing in; the first answer must hold
+// `expect`, so that a log-in redirect or an error is never measured in place of the page.
+void RunPage(benchmark::State& state, const std::string& page, const std::string& query, const std::string& expect) {
+  const LoadSite& site = LoadSite::Get();
+  MemoryHost host(site.root(), "gbk");
+  auto run = [&](const PageRequest& request) {
+    return host.Run(request, [&] { RunPageScript(site.root(), request.script_name, "gbk"); });
+  };
+  run(RequestFor("/login.asp"));
+  const PageRequest request = RequestFor(page, query);
+  PageResult first = run(request);
+  if (first.status != 200 || first.body.find(expect) == std::string::npos) {
+    state.SkipWithError(("unexpected answer: " + first.body.substr(0, 200)).c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(run(request).body);
+}
+
+void BM_EmptyPage(benchmark::State& state) { RunPage(state, "/empty.asp", "", "ok"); }
+BENCHMARK(BM_EmptyPage)->Unit(benchmark::kMicrosecond);
+
+void BM_ListPage(benchmark::State& state) {
+  const std::string page = std::to_string(state.range(0));
+  RunPage(state, "/news.asp", "p=" + page, "class=\"current\">" + page + "<");
+}
+BENCHMARK(BM_ListPage)->Arg(37)->Arg(900)->ArgNames({"p"})->Unit(benchmark::kMicrosecond);
+
+// What the page needs from the database and nothing else: the count and the page of rows.
+void BM_ListStatementsAlone(benchmark::State& state) {
+  bench::SqliteAlone db(LoadSite::Get().database());
+  const std::string page = "SELECT id,title,hits,addtime FROM vp_news ORDER BY id desc LIMIT " +
+                           std::to_string(kPageSize) + " OFFSET " + std::to_string(kPageSize * (state.range(0) - 1));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(db.Run("SELECT COUNT(*) FROM vp_news"));
+    if (db.Run(page) != kPageSize) state.SkipWithError("short page");
+  }
+}
+BENCHMARK(BM_ListStatementsAlone)->Arg(37)->Arg(900)->ArgNames({"p"})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vrel
