@@ -4,8 +4,10 @@
 
 #include "vrel/base/variant_array.h"
 #include "vrel/data/db/connection.h"
+#include "vrel/data/db/db_error.h"
 #include "vrel/data/db/recordset.h"
 #include "tests/data/db_fixture.h"
+#include "tests/support/script_error.h"
 
 namespace vrel {
 namespace {
@@ -42,8 +44,14 @@ TEST(JetSqlTest, RewritesTheJetSqlTheLibraryEmits) {
        "create table t (id INTEGER PRIMARY KEY AUTOINCREMENT, name text)"},
       {"ALTER TABLE `news` ADD `addtime` DateTime Default Now()",
        "ALTER TABLE `news` ADD `addtime` DateTime Default (datetime('now','localtime'))"},
-      {"insert into t (d, e) values (now(), Date ( ))",
-       "insert into t (d, e) values (datetime('now','localtime'), date('now','localtime'))"},
+      // The clock and date literals in the one sortable form of stored dates.
+      {"insert into t (d, e, f) values (now(), Date ( ), time())",
+       "insert into t (d, e, f) values (datetime('now','localtime'), datetime('now','localtime','start of day'), "
+       "('1899-12-30 ' || time('now','localtime')))"},
+      {"select * from news where addtime > #2009-9-1# and addtime<#2009/10/1 8:03:09#",
+       "select * from news where addtime > '2009-09-01 00:00:00' and addtime<'2009-10-01 08:03:09'"},
+      {"select #1/5/2009 8:03 PM#, #13/5/09#, #8:03:09#, '#2009-1-5#'",
+       "select '2009-01-05 20:03:00', '2009-05-13 00:00:00', '1899-12-30 08:03:09', '#2009-1-5#'"},
       {"CREATE INDEX `addtime` ON `news` (`addtime`)", "CREATE INDEX \"news.addtime\" ON `news` (`addtime`)"},
       {"create unique index [ix] on [my\"t] ([c])", "create unique index \"my\"\"t.ix\" on [my\"t] ([c])"},
       {"DROP INDEX `addtime` ON `news`", "DROP INDEX \"news.addtime\""},
@@ -51,6 +59,13 @@ TEST(JetSqlTest, RewritesTheJetSqlTheLibraryEmits) {
       {"ALTER TABLE news DROP COLUMN hits", "ALTER TABLE news DROP COLUMN hits"},
   };
   for (const Case& c : cases) EXPECT_EQ(JetToSqlite(c.jet), c.sqlite) << c.jet;
+}
+
+TEST(JetSqlTest, ADateLiteralThatIsNoDateIsRefused) {
+  for (const char* sql : {"select * from t where d > #2009-13-1#", "select #tomorrow#"}) {
+    EXPECT_EQ(testing::ErrorOf([&] { JetToSqlite(sql); }), db_err::kStatementFailed) << sql;
+  }
+  EXPECT_EQ(JetToSqlite("select 1 # 2"), "select 1 # 2");  // no closing "#": SQLite refuses it
 }
 
 // Statements built for SQL Server's paging, run on SQLite through the rewrite, give the right rows.

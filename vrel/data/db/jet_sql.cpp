@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "vrel/data/db/db_error.h"
 #include "vrel/data/db/sql_tokens.h"
+#include "vrel/data/db/sql_values.h"
 
 namespace vrel {
 namespace {
@@ -149,13 +151,13 @@ class Rewriter {
       if (t.IsWord("now") || t.IsWord("date") || t.IsWord("time")) {
         size_t open = Next(i), close = Next(open);
         if (PunctAt(open, '(') && PunctAt(close, ')')) {
-          std::string what = t.IsWord("now") ? "datetime" : t.IsWord("date") ? "date" : "time";
-          std::string expr = what + "('now','localtime')";
-          text_[i] = WordAt(Prev(i), "default") ? "(" + expr + ")" : expr;
+          text_[i] = ClockExpression(t, WordAt(Prev(i), "default"));
           Erase(i + 1, close);
           i = close;
         }
+        continue;
       }
+      if (t.IsPunct('#')) i = RewriteDateLiteral(i);
     }
     size_t end = n_;
     while (end > 0 && (!tokens_[end - 1].Significant() || tokens_[end - 1].IsPunct(';'))) --end;
@@ -163,6 +165,40 @@ class Rewriter {
       before_[end] += " LIMIT " + limits.back().count;
       limits.pop_back();
     }
+  }
+
+  // Now(), Date() and Time() in the one form every date is stored in (SortableDateText): Date() is
+  // today at midnight and Time() the time of day on day 0, as Jet has them.
+  static std::string ClockExpression(const SqlToken& t, bool in_default) {
+    if (t.IsWord("time")) return "('1899-12-30 ' || time('now','localtime'))";
+    std::string expr = t.IsWord("now") ? "datetime('now','localtime')" : "datetime('now','localtime','start of day')";
+    return in_default ? "(" + expr + ")" : expr;
+  }
+
+  // A Jet date literal, "#2009-1-5 8:03:09#", becomes the text literal '2009-01-05 08:03:09', which
+  // compares with stored dates as the dates do. Returns the index of the closing "#"; a "#" without
+  // one on its line is left to SQLite, which refuses it.
+  size_t RewriteDateLiteral(size_t open) {
+    std::string inside;
+    for (size_t j = open + 1; j < n_; ++j) {
+      const SqlToken& t = tokens_[j];
+      if (t.IsPunct('#')) {
+        auto serial = ParseJetDateLiteral(inside);
+        if (!serial) {
+          db_err::Raise(db_err::kStatementFailed,
+                        "Syntax error in date in query expression '#" + inside + "#'.");
+        }
+        text_[open] = "'" + SortableDateText(*serial) + "'";
+        Erase(open + 1, j);
+        return j;
+      }
+      bool same_line = t.kind == SqlTokenKind::Number || t.kind == SqlTokenKind::Word ||
+                       t.kind == SqlTokenKind::Punct ||
+                       (t.kind == SqlTokenKind::Blank && t.text.find('\n') == std::string_view::npos);
+      if (!same_line) break;
+      inside += t.text;
+    }
+    return open;
   }
 
   // An auto-numbered column of CREATE TABLE: "INT IDENTITY (1, 1)", "COUNTER", "AUTOINCREMENT".

@@ -7,7 +7,9 @@
 //   DISTINCTROW is DISTINCT;
 // - an IDENTITY (a, b), COUNTER or AUTOINCREMENT column of CREATE TABLE becomes
 //   "INTEGER ... PRIMARY KEY AUTOINCREMENT";
-// - Now(), Date() and Time() read the local clock (a DEFAULT gets the parenthesised form SQLite needs);
+// - Now(), Date() and Time() read the local clock (a DEFAULT gets the parenthesised form SQLite needs),
+//   and date literals (#2009-1-5#) become text; both in the sortable form of stored dates,
+//   "yyyy-mm-dd hh:nn:ss" (sql_values.h). A literal that is not a date is refused, as Jet does;
 // - index names, which Jet keeps per table and SQLite per database, become "table.index":
 //   "CREATE INDEX x ON t (...)" and "DROP INDEX x ON t" name the index "t.x";
 // - "ALTER TABLE t DROP c" drops the column c.

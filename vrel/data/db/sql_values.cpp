@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "vrel/base/date_value.h"
@@ -63,6 +65,24 @@ std::optional<double> ReadSqlForm(std::string_view s) {
   return SerialFromParts(parts);
 }
 
+// "m/d/yy" or "m/d/yyyy" as the first word of a Jet date literal, rewritten as "yyyy-m-d".
+std::optional<std::string> MonthFirstDate(std::string_view word) {
+  int numbers[3] = {};
+  size_t digits[3] = {};
+  size_t i = 0;
+  for (int k = 0; k < 3; ++k) {
+    size_t start = i;
+    if (!ReadNumber(word, i, numbers[k], 4)) return std::nullopt;
+    digits[k] = i - start;
+    if (k < 2 && (i >= word.size() || word[i++] != '/')) return std::nullopt;
+  }
+  if (i != word.size() || digits[0] > 2 || digits[1] > 2 || (digits[2] != 2 && digits[2] != 4)) return std::nullopt;
+  int month = numbers[0], day = numbers[1], year = numbers[2];
+  if (month > 12 && day <= 12) std::swap(month, day);
+  if (digits[2] == 2) year += year < 30 ? 2000 : 1900;  // Jet's window: 1930 to 2029
+  return std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day);
+}
+
 bool Contains(std::string_view declared, std::string_view word) {
   return LCase(declared).find(word) != std::string::npos;
 }
@@ -73,6 +93,24 @@ std::optional<double> DateSerialFromSqlText(std::string_view text) {
   if (auto serial = ReadSqlForm(text)) return serial;
   if (text.starts_with("0000-00-00")) return std::nullopt;
   return ParseDateText(text);
+}
+
+std::string SortableDateText(double serial) {
+  DateParts p = SplitSerial(serial);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                p.second);
+  return text;
+}
+
+std::optional<double> ParseJetDateLiteral(std::string_view text) {
+  std::string trimmed = Trim(text);
+  std::string_view rest = trimmed;
+  size_t blank = rest.find(' ');
+  if (auto date = MonthFirstDate(rest.substr(0, blank))) {
+    return ParseDateText(*date + (blank == std::string_view::npos ? "" : std::string(rest.substr(blank))));
+  }
+  return ParseDateText(trimmed);
 }
 
 Variant ByteArrayValue(const void* data, size_t size) {

@@ -16,6 +16,11 @@
 #include "vrel/data/db/jet_sql.h"
 #include "vrel/data/db/sql_tokens.h"
 #include "vrel/data/db/sql_values.h"
+#include "vrel/data/db/sqlite_session.h"
+#include "vrel/data/db/sqlite_statement_rows.h"
+#include "vrel/data/db/sqlite_window_cursor.h"
+#include "vrel/data/db/sortable_date_literals.h"
+#include "vrel/data/db/sqlite_table_columns.h"
 
 namespace vrel {
 namespace {
@@ -51,59 +56,11 @@ void CheckDatabaseFile(const std::string& path, std::string_view shown) {
     db_err::Raise(db_err::kOpenFailed,
                   "'" + std::string(shown) +
                       "' is a Microsoft Access (Jet) database. This server opens Access addresses as "
-                      "SQLite databases: convert the file to SQLite (for example with mdb-tools) and "
-                      "keep its name.");
+                      "SQLite databases: convert it with `vrel import-mdb " + path +
+                      " OUT.db` and set DB to the new file.");
   }
   if (!bytes.starts_with(std::string_view("SQLite format 3\0", 16))) {
     db_err::Raise(db_err::kOpenFailed, "'" + std::string(shown) + "' is not a database file.");
-  }
-}
-
-class Statement {
- public:
-  Statement(sqlite3* db, const std::string& sql, const char** tail) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, tail) != SQLITE_OK) {
-      std::string message = sqlite3_errmsg(db);
-      sqlite3_finalize(stmt_);
-      stmt_ = nullptr;
-      db_err::Raise(db_err::kStatementFailed, message);
-    }
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  sqlite3_stmt* get() const { return stmt_; }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
-Variant ColumnValue(sqlite3_stmt* stmt, int c) {
-  const char* declared_c = sqlite3_column_decltype(stmt, c);
-  std::string_view declared = declared_c ? declared_c : "";
-  switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_NULL: return Variant::Null();
-    case SQLITE_INTEGER: {
-      sqlite3_int64 v = sqlite3_column_int64(stmt, c);
-      if (IsBooleanTypeName(declared)) return Variant(v != 0);
-      if (IsCurrencyTypeName(declared)) return Variant::FromCurrency(static_cast<double>(v));
-      return Variant::FromInt64(v);
-    }
-    case SQLITE_FLOAT: {
-      double v = sqlite3_column_double(stmt, c);
-      if (IsCurrencyTypeName(declared)) return Variant::FromCurrency(v);
-      return Variant(v);
-    }
-    case SQLITE_BLOB:
-      return ByteArrayValue(sqlite3_column_blob(stmt, c), static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
-    default: {
-      std::string text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                       static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
-      if (!declared.empty() && IsDateTypeName(declared)) {
-        if (auto serial = DateSerialFromSqlText(text)) return Variant::Date(*serial);
-      }
-      return Variant(std::move(text));
-    }
   }
 }
 
@@ -117,50 +74,68 @@ bool OnlyBlanksLeft(const char* tail) {
 
 class SqliteDriver : public Driver {
  public:
-  explicit SqliteDriver(sqlite3* db) : db_(db) {}
-  ~SqliteDriver() override { sqlite3_close_v2(db_); }
+  explicit SqliteDriver(sqlite3* db)
+      : session_(std::make_shared<SqliteSession>(db)), db_(db), table_columns_(db) {}
 
   std::string Provider() const override { return kProvider; }
-  std::string Translate(std::string_view sql) const override { return JetToSqlite(sql); }
+  std::string Translate(std::string_view sql) const override {
+    return MakeDateLiteralsSortable(JetToSqlite(sql), table_columns_);
+  }
 
-  ResultData Run(const std::string& sql) override {
-    try {
-      return RunOne(sql);
-    } catch (const ScriptError& e) {
-      if (e.description().find("non-constant default") == std::string::npos) throw;
-      return AddColumnWithNonConstantDefault(sql);
-    }
+  std::unique_ptr<RowStream> Execute(const StatementTrace& statement) override {
+    return WithJetColumnDefaults(statement.sent, [&] { return Rows(statement, Prepare(statement.sent)); });
+  }
+
+  std::unique_ptr<Cursor> OpenCursor(const StatementTrace& statement, CursorKind kind) override {
+    return WithJetColumnDefaults(statement.sent, [&]() -> std::unique_ptr<Cursor> {
+      SqliteStatement query = Prepare(statement.sent);
+      if (kind == CursorKind::kScrollable) {
+        if (auto windows = OpenSqliteWindowCursor(session_, statement, query.get())) return windows;
+      }
+      return CursorOver(Rows(statement, std::move(query)), kind);
+    });
   }
 
  private:
-  ResultData RunOne(const std::string& sql) {
-    const char* tail = nullptr;
-    Statement statement(db_, sql, &tail);
-    sqlite3_stmt* stmt = statement.get();
-    if (!stmt) db_err::Raise(db_err::kStatementFailed, "Invalid SQL statement: the statement is empty.");
-    // One statement per call, as Jet has it: a second one is refused rather than run unseen.
-    if (!OnlyBlanksLeft(tail)) db_err::Raise(db_err::kStatementFailed, "Characters found after end of SQL statement.");
-    ResultData result;
-    int columns = sqlite3_column_count(stmt);
-    for (int c = 0; c < columns; ++c) {
-      const char* name = sqlite3_column_name(stmt, c);
-      result.columns.emplace_back(name ? name : "");
+  template <typename Run>
+  auto WithJetColumnDefaults(const std::string& sql, Run run) -> decltype(run()) {
+    try {
+      return run();
+    } catch (const ScriptError& e) {
+      if (e.description().find("non-constant default") == std::string::npos) throw;
+      AddColumnWithNonConstantDefault(sql);
+      return nullptr;
     }
-    for (;;) {
-      int rc = sqlite3_step(stmt);
-      if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) db_err::Raise(db_err::kStatementFailed, sqlite3_errmsg(db_));
-      for (int c = 0; c < columns; ++c) result.values.push_back(ColumnValue(stmt, c));
-    }
-    return result;
   }
 
-  void Exec(const std::string& sql) { RunOne(sql); }
+  SqliteStatement Prepare(const std::string& sql) {
+    const char* tail = nullptr;
+    SqliteStatement statement(db_, sql, &tail);
+    if (!statement) db_err::Raise(db_err::kStatementFailed, "Invalid SQL statement: the statement is empty.");
+    // One statement per call, as Jet has it: a second one is refused rather than run unseen.
+    if (!OnlyBlanksLeft(tail)) db_err::Raise(db_err::kStatementFailed, "Characters found after end of SQL statement.");
+    return statement;
+  }
+
+  // A plain query streams. Anything else may change what the open cursors read, or end their
+  // transaction: they read their rows into memory first, and the statement runs to its end here,
+  // so that its effect does not wait on a reader (rows it returns, as with RETURNING, are kept).
+  std::unique_ptr<RowStream> Rows(const StatementTrace& trace, SqliteStatement statement) {
+    if (IsPlainQuery(statement.get())) return SqliteStatementRows(session_, std::move(statement), trace);
+    session_->pending->HoldAll();
+    ResultData result;
+    result.columns = SqliteColumnNames(statement.get());
+    std::vector<SqliteColumn> kinds = SqliteColumnsOf(statement.get());
+    while (statement.Step()) AppendSqliteRow(statement.get(), kinds, result.values);
+    return StreamOf(std::move(result));
+  }
+
+  void Exec(const std::string& sql) { Rows(StatementTrace{kProvider, sql, sql}, Prepare(sql)); }
 
   // SQLite adds a column whose default is an expression (Now()) only to an empty table. Jet adds it
   // to any table, leaving the existing rows Null: add the column without the default, then write
   // the default into the table's definition, as SQLite documents for changing a column default.
-  ResultData AddColumnWithNonConstantDefault(const std::string& sql) {
+  void AddColumnWithNonConstantDefault(const std::string& sql) {
     std::vector<SqlToken> tokens = TokenizeSql(sql);
     std::vector<size_t> sig;
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -209,7 +184,7 @@ class SqliteDriver : public Driver {
       std::string schema_sql;
       {
         const char* tail = nullptr;
-        Statement read(db_, "SELECT sql FROM sqlite_schema WHERE type='table' AND name=?1 COLLATE NOCASE", &tail);
+        SqliteStatement read(db_, "SELECT sql FROM sqlite_schema WHERE type='table' AND name=?1 COLLATE NOCASE", &tail);
         sqlite3_bind_text(read.get(), 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(read.get()) == SQLITE_ROW) {
           schema_sql = reinterpret_cast<const char*>(sqlite3_column_text(read.get(), 0));
@@ -221,13 +196,13 @@ class SqliteDriver : public Driver {
       int version = 0;
       {
         const char* tail = nullptr;
-        Statement read(db_, "PRAGMA schema_version", &tail);
+        SqliteStatement read(db_, "PRAGMA schema_version", &tail);
         if (sqlite3_step(read.get()) == SQLITE_ROW) version = sqlite3_column_int(read.get(), 0);
       }
       Exec("PRAGMA writable_schema=ON");
       {
         const char* tail = nullptr;
-        Statement write(db_, "UPDATE sqlite_schema SET sql=?1 WHERE type='table' AND name=?2 COLLATE NOCASE", &tail);
+        SqliteStatement write(db_, "UPDATE sqlite_schema SET sql=?1 WHERE type='table' AND name=?2 COLLATE NOCASE", &tail);
         sqlite3_bind_text(write.get(), 1, schema_sql.c_str(), static_cast<int>(schema_sql.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(write.get(), 2, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(write.get()) != SQLITE_DONE) db_err::Raise(db_err::kStatementFailed, sqlite3_errmsg(db_));
@@ -240,13 +215,41 @@ class SqliteDriver : public Driver {
       sqlite3_exec(db_, "ROLLBACK TO jet_add_column; RELEASE jet_add_column", nullptr, nullptr, nullptr);
       throw;
     }
-    return {};
   }
 
-  sqlite3* db_;
+  std::shared_ptr<SqliteSession> session_;
+  sqlite3* db_;  // the session's
+  mutable SqliteTableColumns table_columns_;  // a cache: Translate stays a question about the text
 };
 
 }  // namespace
+
+Variant SqliteColumnValue(sqlite3_stmt* stmt, int c, const SqliteColumn& column) {
+  switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_NULL: return Variant::Null();
+    case SQLITE_INTEGER: {
+      sqlite3_int64 v = sqlite3_column_int64(stmt, c);
+      if (column.is_boolean) return Variant(v != 0);
+      if (column.is_currency) return Variant::FromCurrency(static_cast<double>(v));
+      return Variant::FromInt64(v);
+    }
+    case SQLITE_FLOAT: {
+      double v = sqlite3_column_double(stmt, c);
+      if (column.is_currency) return Variant::FromCurrency(v);
+      return Variant(v);
+    }
+    case SQLITE_BLOB:
+      return ByteArrayValue(sqlite3_column_blob(stmt, c), static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+    default: {
+      std::string text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                       static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+      if (column.is_date) {
+        if (auto serial = DateSerialFromSqlText(text)) return Variant::Date(*serial);
+      }
+      return Variant(std::move(text));
+    }
+  }
+}
 
 std::unique_ptr<Driver> OpenSqliteDriver(std::string_view data_source) {
   std::string path = PosixPathOfSource(data_source);
