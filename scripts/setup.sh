@@ -8,14 +8,16 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpcre2-dev
   libsqlite3-dev sqlite3
+  mdbtools-dev
   libmariadb-dev mariadb-server mariadb-client
   unixodbc unixodbc-dev tdsodbc libsqliteodbc
   libcurl4-openssl-dev
   libpoco-dev
   libvips-dev
   duktape-dev
+  libgumbo-dev
   nlohmann-json3-dev
-  libssl-dev unicode-data bzip2
+  libssl-dev openssl unicode-data bzip2
   python3 python3-aiosmtpd
   wrk curl
   chromium chromium-driver nodejs fonts-wqy-microhei

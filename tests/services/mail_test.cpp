@@ -8,6 +8,7 @@
 
 #include "tests/services/file_site.h"
 #include "tests/services/smtp_recorder.h"
+#include "tests/services/test_certificate.h"
 #include "vrel/base/charset.h"
 #include "vrel/base/error.h"
 #include "vrel/frame/host/component_registry.h"
@@ -20,7 +21,9 @@ namespace vrel {
 namespace {
 
 using testing::FileSite;
+using testing::SmtpOffers;
 using testing::SmtpRecorder;
+using testing::TrustedCertificate;
 
 void Account(const std::string& user, const std::string& pass, const std::string& server,
              const std::string& nick = "", const std::string& sender = "") {
@@ -108,6 +111,75 @@ TEST(MailTest, TheThreeFailuresAndTheirMessages) {
     EXPECT_NE(lib.Errmsg.Text().find("550"), std::string::npos) << lib.Errmsg.Text();
   });
   EXPECT_TRUE(smtp.Mails().empty());
+}
+
+SmtpOffers NoAuth(const std::string& name) {
+  SmtpOffers offers;
+  offers.auth = false;
+  offers.name = name;
+  return offers;
+}
+
+SmtpOffers StartTls(const TrustedCertificate& certificate) {
+  SmtpOffers offers;
+  offers.certificate_file = certificate.certificate_file();
+  offers.key_file = certificate.key_file();
+  return offers;
+}
+
+// An account is configured in every case; the server decides whether it is used. The password
+// crosses only a connection that offered AUTH, and only after TLS when the server offers STARTTLS.
+TEST(MailTest, TheLoginFollowsWhatTheServerOffers) {
+  TrustedCertificate certificate;
+  struct Case {
+    const char* what;
+    SmtpOffers offers;
+    bool logs_in, tls;
+  } cases[] = {
+      // The server's name holds "auth": only the keywords after it count.
+      {"relay without AUTH", NoAuth("auth.example.com"), false, false},
+      {"AUTH", SmtpOffers(), true, false},
+      {"STARTTLS, then AUTH", StartTls(certificate), true, true},
+  };
+  FileSite site;
+  for (const Case& c : cases) {
+    SmtpRecorder smtp("", "", c.offers);
+    site.Run([&](Lib& lib) {
+      Account("site@example.com", "pa55-word", smtp.Address());
+      EXPECT_TRUE(lib.Mail("reader@example.com", "标题", "<p>正文</p>").ToBool()) << c.what << ": " << lib.Errmsg.Text();
+    });
+    auto mails = smtp.Mails();
+    ASSERT_EQ(mails.size(), 1u) << c.what;
+    EXPECT_EQ(mails[0].recipients, std::vector<std::string>{"<reader@example.com>"}) << c.what;
+    EXPECT_EQ(mails[0].auth_user, c.logs_in ? "site@example.com" : "") << c.what;
+    EXPECT_EQ(mails[0].auth_password, c.logs_in ? "pa55-word" : "") << c.what;
+    EXPECT_EQ(mails[0].tls, c.tls) << c.what;
+    const std::string transcript = smtp.Transcript();
+    if (c.tls) {
+      EXPECT_EQ(transcript.substr(0, transcript.find("STARTTLS")).find("AUTH"), std::string::npos) << transcript;
+    }
+    if (!c.logs_in) {
+      EXPECT_EQ(transcript.find("AUTH"), std::string::npos) << c.what << ":\n" << transcript;
+    }
+  }
+}
+
+// A server that offers STARTTLS with a certificate the client does not trust gets neither the mail
+// nor the login over the plain connection.
+TEST(MailTest, AnUntrustedStartTlsSendsNothing) {
+  TrustedCertificate untrusted;
+  SmtpRecorder smtp("", "", StartTls(untrusted));
+  TrustedCertificate trusted;  // now the only one the client trusts
+  FileSite site;
+  site.Run([&](Lib& lib) {
+    Account("site@example.com", "pa55-word", smtp.Address());
+    EXPECT_FALSE(lib.Mail("reader@example.com", "t", "b").ToBool());
+    EXPECT_NE(lib.Errmsg.Text(), "");
+  });
+  EXPECT_TRUE(smtp.Mails().empty());
+  const std::string transcript = smtp.Transcript();
+  EXPECT_EQ(transcript.find("AUTH"), std::string::npos) << transcript;
+  EXPECT_EQ(transcript.find("MAIL FROM"), std::string::npos) << transcript;
 }
 
 TEST(MailTest, OnlyTheUserConfiguredFillsNickAndSender) {

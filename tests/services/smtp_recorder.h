@@ -1,10 +1,15 @@
 // A local SMTP server on 127.0.0.1 that records what it receives: the AUTH credentials, the
-// envelope and the message text. It offers AUTH PLAIN and LOGIN (not STARTTLS), accepts only the
-// configured account when one is set, and can be told to refuse every recipient.
+// envelope and the message text. By default it offers AUTH PLAIN and LOGIN and no STARTTLS; it
+// accepts only the configured account when one is set, and can be told to refuse every recipient.
+// SmtpOffers makes a relay without AUTH, or one that offers STARTTLS with a certificate and, as
+// submission servers do, AUTH only once TLS is on.
 #pragma once
 
 #include <Poco/Base64Decoder.h>
 #include <Poco/Base64Encoder.h>
+#include <Poco/Net/Context.h>
+#include <Poco/Net/SSLManager.h>
+#include <Poco/Net/SecureStreamSocket.h>
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/Net/StreamSocket.h>
 #include <Poco/Net/TCPServer.h>
@@ -25,13 +30,29 @@ struct ReceivedMail {
   std::string mail_from;
   std::vector<std::string> recipients;
   std::string data;  // the message as sent, dot-stuffing undone
+  bool tls = false;  // it came after STARTTLS
+};
+
+struct SmtpOffers {
+  bool auth = true;
+  std::string name = "recorder";  // the first line of the EHLO reply
+  std::string certificate_file;   // PEM; with the key, STARTTLS is offered
+  std::string key_file;
 };
 
 class SmtpRecorder {
  public:
-  SmtpRecorder(std::string user = "", std::string password = "") : state_(std::make_shared<State>()) {
+  SmtpRecorder(std::string user = "", std::string password = "", SmtpOffers offers = {})
+      : state_(std::make_shared<State>()) {
     state_->user = std::move(user);
     state_->password = std::move(password);
+    state_->offers = std::move(offers);
+    if (!state_->offers.certificate_file.empty()) {
+      Poco::Net::initializeSSL();
+      state_->tls_context = new Poco::Net::Context(Poco::Net::Context::TLS_SERVER_USE, state_->offers.key_file,
+                                                   state_->offers.certificate_file, "",
+                                                   Poco::Net::Context::VERIFY_NONE);
+    }
     Poco::Net::ServerSocket socket(Poco::Net::SocketAddress("127.0.0.1", 0));
     port_ = socket.address().port();
     server_ = std::make_unique<Poco::Net::TCPServer>(new Factory(state_), socket);
@@ -60,6 +81,8 @@ class SmtpRecorder {
     std::mutex mutex;
     std::string user;
     std::string password;
+    SmtpOffers offers;
+    Poco::Net::Context::Ptr tls_context;
     bool refuse_recipients = false;
     std::vector<ReceivedMail> mails;
     std::string transcript;
@@ -125,13 +148,22 @@ class SmtpRecorder {
       while (ReadLine(line)) {
         std::string verb = line.substr(0, line.find(' '));
         for (char& c : verb) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const SmtpOffers& offers = state_->offers;
+        const bool offer_tls = state_->tls_context && !mail_.tls;
+        const bool offer_auth = offers.auth && (!state_->tls_context || mail_.tls);
         if (verb == "EHLO") {
-          Reply("250-recorder");
-          Reply("250-AUTH PLAIN LOGIN");
+          Reply("250-" + offers.name);
+          if (offer_tls) Reply("250-STARTTLS");
+          if (offer_auth) Reply("250-AUTH PLAIN LOGIN");
           Reply("250 8BITMIME");
+        } else if (verb == "STARTTLS" && offer_tls) {
+          Reply("220 2.0.0 Ready to start TLS");
+          socket() = Poco::Net::SecureStreamSocket::attach(socket(), state_->tls_context);
+          buffer_.clear();  // nothing sent before the handshake counts after it
+          mail_.tls = true;
         } else if (verb == "HELO" || verb == "RSET" || verb == "NOOP") {
           Reply("250 OK");
-        } else if (verb == "AUTH") {
+        } else if (verb == "AUTH" && offer_auth) {
           std::string rest = line.substr(5);
           if (rest.rfind("PLAIN", 0) == 0) {
             std::string token = rest.size() > 6 ? rest.substr(6) : "";
@@ -178,7 +210,9 @@ class SmtpRecorder {
             std::lock_guard lock(state_->mutex);
             state_->mails.push_back(mail_);
           }
+          const bool tls = mail_.tls;
           mail_ = ReceivedMail{};
+          mail_.tls = tls;
           Reply("250 OK queued");
         } else if (verb == "QUIT") {
           Reply("221 Bye");

@@ -9,6 +9,7 @@
 #include <Poco/Net/SMTPClientSession.h>
 #include <Poco/Timespan.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <random>
@@ -39,19 +40,38 @@ std::string MessageId(std::string_view from) {
   return "<" + std::string(id) + "@" + domain + ">";
 }
 
-// The EHLO reply offers `word` ("STARTTLS", "AUTH" mechanisms) on one of its lines.
-bool Offers(const std::string& ehlo, std::string_view word) {
-  for (const std::string& line : Split(UCase(ehlo), "\n")) {
-    if (line.find(word) != std::string::npos) return true;
+// What the server offers in its EHLO reply ("250-recorder", "250-STARTTLS", "250-AUTH PLAIN LOGIN"):
+// the keywords of the lines after the first, which only names the server (a host called
+// "auth.example.com" offers no AUTH).
+struct Extensions {
+  bool starttls = false;
+  bool auth = false;
+  std::vector<std::string> mechanisms;  // upper case
+};
+
+Extensions ReadExtensions(const std::string& ehlo) {
+  Extensions offered;
+  std::vector<std::string> lines = Split(UCase(ehlo), "\n");
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::string line = Trim(Replace(lines[i], "\r", ""));
+    if (line.size() >= 4 && (line[3] == '-' || line[3] == ' ')) line = line.substr(4);
+    // "AUTH=LOGIN PLAIN" is how older clients were told; servers still send it beside "AUTH ...".
+    std::vector<std::string> words;
+    for (const std::string& word : Split(Replace(line, "=", " "), " ")) {
+      if (!word.empty()) words.push_back(word);
+    }
+    if (words.empty()) continue;
+    if (words[0] == "STARTTLS") offered.starttls = true;
+    if (words[0] == "AUTH") {
+      offered.auth = true;
+      offered.mechanisms.insert(offered.mechanisms.end(), words.begin() + 1, words.end());
+    }
   }
-  return false;
+  return offered;
 }
 
-std::string AuthLine(const std::string& ehlo) {
-  for (const std::string& line : Split(UCase(ehlo), "\n")) {
-    if (line.find("AUTH") != std::string::npos) return line;
-  }
-  return "";
+bool Has(const std::vector<std::string>& words, std::string_view word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
 }
 
 }  // namespace
@@ -147,20 +167,35 @@ void MailMessage::SendOrRaise(std::string_view server) {
   if (session.sendCommand("EHLO", me, ehlo) / 100 != 2) {
     Raise(kMailError, "The mail server refused EHLO: " + ehlo);
   }
-  if (Offers(ehlo, "STARTTLS")) {
+  Extensions offered = ReadExtensions(ehlo);
+  if (offered.starttls) {
     static std::once_flag ssl;
     std::call_once(ssl, [] { Poco::Net::initializeSSL(); });
     Poco::Net::Context::Ptr context = new Poco::Net::Context(Poco::Net::Context::TLS_CLIENT_USE, "", "", "",
                                                              Poco::Net::Context::VERIFY_RELAXED, 9, true);
     if (!session.startTLS(context)) Raise(kMailError, "The mail server did not start TLS");
     Note("TLS started");
-    session.sendCommand("EHLO", me, ehlo);
+    if (session.sendCommand("EHLO", me, ehlo) / 100 != 2) {
+      Raise(kMailError, "The mail server refused EHLO after STARTTLS: " + ehlo);
+    }
+    offered = ReadExtensions(ehlo);
   }
+  // As curl's SMTP client does: log in when the server offers authentication, and send without it
+  // to a relay that offers none (one that trusts its network), so that the password is never sent
+  // to a server that did not ask for it.
   if (!MailServerUsername.empty()) {
-    bool plain = AuthLine(ehlo).find("PLAIN") != std::string::npos;
-    Note("Authenticating as " + MailServerUsername + (plain ? " (PLAIN)" : " (LOGIN)"));
-    session.login(plain ? Poco::Net::SMTPClientSession::AUTH_PLAIN : Poco::Net::SMTPClientSession::AUTH_LOGIN,
-                  MailServerUsername, MailServerPassword);
+    if (!offered.auth) {
+      Note("The mail server offers no authentication: sending without logging in");
+    } else {
+      const bool plain = Has(offered.mechanisms, "PLAIN");
+      if (!plain && !Has(offered.mechanisms, "LOGIN")) {
+        Raise(kMailError, "The mail server offers no authentication this component supports (PLAIN, LOGIN): " +
+                              Join(offered.mechanisms, " "));
+      }
+      Note("Authenticating as " + MailServerUsername + (plain ? " (PLAIN)" : " (LOGIN)"));
+      session.login(plain ? Poco::Net::SMTPClientSession::AUTH_PLAIN : Poco::Net::SMTPClientSession::AUTH_LOGIN,
+                    MailServerUsername, MailServerPassword);
+    }
   }
   session.sendMessage(message);
   Note("Sent to " + std::to_string(recipients_.size()) + " recipient(s)");

@@ -11,8 +11,9 @@
 //
 // Texts are UTF-8 inside the library and go out in Charset: the subject and sender name as RFC 2047
 // words, the body base64-encoded. Send says EHLO, switches to TLS when the server offers STARTTLS
-// (certificates verified), authenticates when a user name is set (PLAIN when offered, else LOGIN),
-// and sends the mail; time-outs bound every step. With `silent` a failure makes Send return false
+// (certificates verified), authenticates when a user name is set and the server offers AUTH (PLAIN
+// when offered, else LOGIN; a relay that offers no AUTH gets the mail without a login, and never
+// the password), and sends the mail; time-outs bound every step. With `silent` a failure makes Send return false
 // and leaves the reason in ErrorMessage; otherwise it raises ScriptError. The password never
 // appears in ErrorMessage, in Log or in an error description.
 #pragma once
