@@ -22,16 +22,21 @@ inline PageRequest AdminPage(std::string script = "/admin/news.asp", std::string
 
 // The body that `page` wrote when run for `request` on a fresh host. As a site's configuration
 // include would, the page first assigns the settings that creating a Lib leaves as they were.
-inline std::string Written(const PageRequest& request, const std::function<void(Lib&)>& page) {
-  return RunLibPage(request,
-                    [&](Lib& lib) {
-                      lib.Prm->Help = "";
-                      lib.Prm->SearchValues = "";
-                      page(lib);
-                    })
+inline std::string Written(const PageRequest& request, const std::function<void(Lib&)>& page,
+                           PageEnding ending = RunsToItsEnd()) {
+  return RunLibPage(
+             request,
+             [&](Lib& lib) {
+               lib.Prm->Help = "";
+               lib.Prm->SearchValues = "";
+               page(lib);
+             },
+             ending)
       .body;
 }
 
-inline std::string Written(const std::function<void(Lib&)>& page) { return Written(AdminPage(), page); }
+inline std::string Written(const std::function<void(Lib&)>& page, PageEnding ending = RunsToItsEnd()) {
+  return Written(AdminPage(), page, ending);
+}
 
 }  // namespace vrel::testing

@@ -32,10 +32,13 @@ TEST(DataTableTest, HeadRowsAndEnd) {
 
 TEST(DataTableTest, HeadThatIsNotAnArrayEndsThePage) {
   bool went_on = false;
-  PageResult r = RunLibPage(AdminPage(), [&](Lib& l) {
-    l.Table_Init("ID,Title");
-    went_on = true;
-  });
+  PageResult r = RunLibPage(
+      AdminPage(),
+      [&](Lib& l) {
+        l.Table_Init("ID,Title");
+        went_on = true;
+      },
+      testing::EndsEarly());
   EXPECT_FALSE(went_on);
   EXPECT_TRUE(r.ended);
   EXPECT_EQ(r.body, "Table_init 的参数只能是数组");

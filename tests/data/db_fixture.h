@@ -138,14 +138,18 @@ class SiteDatabase {
  public:
   SiteDatabase() : host(folder.path()), file(folder.File("site.mdb")) { SqliteExec(file, ""); }
 
-  PageResult Run(const std::function<void(Lib&)>& page, const std::string& script = "/news.asp") {
+  PageResult Run(const std::function<void(Lib&)>& page, const std::string& script = "/news.asp",
+                 PageEnding ending = RunsToItsEnd()) {
     PageRequest request;
     request.script_name = script;
-    return RunLibPage(host, request, [&](Lib& lib) {
-      lib.Prm->DB = "access:///site.mdb";
-      lib.Prm->tbPre = "cms_";
-      page(lib);
-    });
+    return RunLibPage(
+        host, request,
+        [&](Lib& lib) {
+          lib.Prm->DB = "access:///site.mdb";
+          lib.Prm->tbPre = "cms_";
+          page(lib);
+        },
+        ending);
   }
 
   TempFolder folder;

@@ -162,7 +162,7 @@ TEST(LibQueryFailureTest, AnUnreachableDatabaseEndsThePageWithTheFixedMessage) {
         throw;
       }
       went_on = true;
-    });
+    }, testing::EndsEarly());
     EXPECT_FALSE(went_on) << db;
     EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.body, std::string("before ") + kCannotConnectMessage) << db;
@@ -183,7 +183,7 @@ TEST(LibQueryFailureTest, AFailingSetNamesLeavesTheConnectionClosed) {
     lib.Prm->MySQL = "klingon";
     lib.Prm->DB = "mysql://u:p@cms";
     lib.Execute("delete from news");
-  });
+  }, testing::EndsEarly());
   EXPECT_EQ(r.body, kCannotConnectMessage);
   EXPECT_EQ(mysql.log.sent, (std::vector<std::string>{"SET Names 'klingon';"}));
 }
@@ -193,7 +193,7 @@ TEST_F(LibQueryTest, DieThenExecuteDoesNotRunTheStatement) {
     EXPECT_TRUE(lib.Execute("update {pre}news set hits=100 where id=1"));
     lib.Die("stopped");
     lib.Execute("update {pre}news set hits=200 where id=1");
-  });
+  }, "/news.asp", testing::EndsEarly());
   EXPECT_EQ(r.body, "stopped");
   EXPECT_EQ(testing::SqliteRows(site_.file, "select hits from cms_news where id=1"), "100");
 
@@ -206,7 +206,7 @@ TEST_F(LibQueryTest, DieThenExecuteDoesNotRunTheStatement) {
       swallowed = true;
     }
     lib.Execute("update {pre}news set hits=300 where id=1");
-  });
+  }, "/news.asp", testing::EndsEarly());
   EXPECT_TRUE(swallowed);
   EXPECT_EQ(testing::SqliteRows(site_.file, "select hits from cms_news where id=1"), "100");
 }
@@ -228,12 +228,12 @@ TEST_F(LibQueryTest, TermDieAndGoCloseTheConnection) {
     lib.Query("select 1");
     seen = SharedConnection();
     lib.Go("list.asp");
-  });
+  }, "/news.asp", testing::EndsEarly());
   EXPECT_EQ(seen->State(), 0);
   site_.Run([&](Lib& lib) {
     seen = SharedConnection();
     lib.Die();  // no statement ran: nothing to close, the object stays
-  });
+  }, "/news.asp", testing::EndsEarly());
   EXPECT_EQ(seen->State(), 0);
 }
 

@@ -86,7 +86,7 @@ TEST(OdbcDriverTest, AnUnreachableSqlServerEndsThePage) {
     lib.Prm->DB = "mssql://sa:pw@cms";
     lib.Query("select 1");
     lib.ECHO("not reached");
-  });
+  }, testing::EndsEarly());
   EXPECT_EQ(r.body, kCannotConnectMessage);
 }
 

@@ -33,7 +33,7 @@ TEST(LibOutputTest, DieWritesAndEndsThePage) {
     lib.ECHO("a");
     lib.Die("stop at $this");
     went_on = true;
-  });
+  }, testing::EndsEarly());
   EXPECT_FALSE(went_on);
   EXPECT_TRUE(r.ended);
   EXPECT_EQ(r.body, "astop at news.asp");
@@ -64,7 +64,7 @@ TEST(LibOutputTest, GoRedirects) {
       lib.ECHO("dropped");
       lib.Go(c.address);
       went_on = true;
-    });
+    }, testing::EndsEarly());
     EXPECT_FALSE(went_on);
     EXPECT_EQ(r.status, 302);
     EXPECT_EQ(r.location, c.location) << c.address;
@@ -96,17 +96,17 @@ TEST(LibOutputTest, RedirectRefusesLineBreaks) {
 }
 
 TEST(LibOutputTest, AlertWritesAScriptAndEndsThePage) {
-  PageResult r = RunLibPage(Page(), [](Lib& lib) { lib.Alert("保存成功"); });
+  PageResult r = RunLibPage(Page(), [](Lib& lib) { lib.Alert("保存成功"); }, testing::EndsEarly());
   EXPECT_EQ(r.body, "<script>alert(\"保存成功\");javascript:history.go(-1);</script>");
   EXPECT_TRUE(r.ended);
   bool went_on = false;
   r = RunLibPage(Page(), [&](Lib& lib) {
     lib.Alert("say \"hi\"", "list.asp");
     went_on = true;
-  });
+  }, testing::EndsEarly());
   EXPECT_FALSE(went_on);
   EXPECT_EQ(r.body, "<script>alert(\"say \\\"hi\\\"\");location.href='list.asp'</script>");
-  r = RunLibPage(Page(), [](Lib& lib) { lib.Alert("ok", "$this?act=list"); });
+  r = RunLibPage(Page(), [](Lib& lib) { lib.Alert("ok", "$this?act=list"); }, testing::EndsEarly());
   EXPECT_EQ(r.body, "<script>alert(\"ok\");location.href='news.asp?act=list'</script>");
 }
 
@@ -185,7 +185,7 @@ TEST(LibOutputTest, WritingAfterTheEndIsDropped) {
     lib.Die("bye");
     ++statements;
     lib.ECHO("late");
-  });
+  }, testing::EndsEarly());
   EXPECT_EQ(statements, 0);
   EXPECT_EQ(r.body, "bye");
 }

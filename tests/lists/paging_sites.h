@@ -24,10 +24,26 @@ class PagingSite {
  public:
   virtual ~PagingSite() = default;
   virtual std::string dialect() const = 0;
+  // The DB setting of this site's pages.
+  virtual std::string db() const = 0;
+  virtual MemoryHost& host() = 0;
+
   // Runs /admin/news.asp with this site's DB setting and the table prefix "cms_"; `form` holds the
   // request values ("p", "key", ...).
-  virtual PageResult Run(const std::function<void(Lib&)>& page, const NameValues& form = {}) = 0;
-  virtual MemoryHost& host() = 0;
+  PageResult Run(const std::function<void(Lib&)>& page, const NameValues& form = {},
+                 PageEnding ending = RunsToItsEnd()) {
+    PageRequest request;
+    request.script_name = "/admin/news.asp";
+    request.form = form;
+    return RunLibPage(
+        host(), request,
+        [&](Lib& lib) {
+          lib.Prm->DB = db();
+          lib.Prm->tbPre = "cms_";
+          page(lib);
+        },
+        ending);
+  }
 };
 
 // SQLite, as "access" or as "mssql".
@@ -53,16 +69,9 @@ class SqliteSite : public PagingSite {
   MemoryHost& host() override { return host_; }
   const std::string& file() const { return file_; }
 
-  PageResult Run(const std::function<void(Lib&)>& page, const NameValues& form = {}) override {
-    PageRequest request;
-    request.script_name = "/admin/news.asp";
-    request.form = form;
-    return RunLibPage(host_, request, [&](Lib& lib) {
-      lib.Prm->DB = dialect_ == "mssql" ? "Provider=Sqloledb;Data Source=(local);Initial Catalog=site;User ID=sa;"
-                                        : "access:///site.mdb";
-      lib.Prm->tbPre = "cms_";
-      page(lib);
-    });
+  std::string db() const override {
+    return dialect_ == "mssql" ? "Provider=Sqloledb;Data Source=(local);Initial Catalog=site;User ID=sa;"
+                               : "access:///site.mdb";
   }
 
  private:
@@ -112,16 +121,7 @@ class MariaDbSite : public PagingSite {
   std::string dialect() const override { return "mysql"; }
   MemoryHost& host() override { return host_; }
 
-  PageResult Run(const std::function<void(Lib&)>& page, const NameValues& form = {}) override {
-    PageRequest request;
-    request.script_name = "/admin/news.asp";
-    request.form = form;
-    return RunLibPage(host_, request, [&](Lib& lib) {
-      lib.Prm->DB = "mysql://vrel:vrel@" + database_;
-      lib.Prm->tbPre = "cms_";
-      page(lib);
-    });
-  }
+  std::string db() const override { return "mysql://vrel:vrel@" + database_; }
 
  private:
   std::string database_;

@@ -52,8 +52,9 @@ class FileSite {
   }
   bool Exists(const std::string& below) const { return std::filesystem::exists(Posix(below)); }
 
-  PageResult Run(const std::function<void(Lib&)>& page, PageRequest request = {}) {
-    return RunLibPage(*host_, request, page);
+  PageResult Run(const std::function<void(Lib&)>& page, PageRequest request = {},
+                 PageEnding ending = RunsToItsEnd()) {
+    return RunLibPage(*host_, request, page, ending);
   }
   MemoryHost& host() { return *host_; }
 

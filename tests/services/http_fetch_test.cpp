@@ -195,7 +195,7 @@ TEST(HttpFetchTest, AnUncreatableComponentSwitchesTheSettingOrEndsThePage) {
     PageResult result = site.Run([&](Lib& lib) {
       lib.Geturl(server.Url("/a.txt"), "text");
       after_fetch = true;
-    });
+    }, {}, testing::EndsEarly());
     EXPECT_FALSE(after_fetch);
     EXPECT_TRUE(result.ended);
     EXPECT_EQ(result.body, "Faild Geturl");

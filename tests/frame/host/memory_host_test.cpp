@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/lib_page.h"
 #include "vrel/base/error.h"
 #include "vrel/frame/host/component_registry.h"
 #include "vrel/frame/host/encoding.h"
@@ -24,7 +25,7 @@ TEST(MemoryHostTest, RequestCollectionsAreDecodedInTheCodePage) {
   request.form = {{"title", "表单"}};
   request.cookies = {{"who", "me"}};
   request.server_variables = {{"HTTP_USER_AGENT", "test-agent"}};
-  host.Run(request, [] {
+  testing::RunPage(host, request, [] {
     const Request& r = *Context().request;
     EXPECT_EQ(r.QueryString(), "key=%D0%C2%CE%C5&a=1&A=2&plus=a+b%2B");
     EXPECT_EQ(r.QueryString("KEY"), "新闻");
@@ -43,7 +44,7 @@ TEST(MemoryHostTest, ServerEncodesAndMapsWithinTheSite) {
   MemoryHost host("/var/www/site", "gbk");
   PageRequest request;
   request.script_name = "/admin/news.asp";
-  host.Run(request, [] {
+  testing::RunPage(host, request, [] {
     const Server& s = *Context().server;
     EXPECT_EQ(s.URLEncode("新闻 a-b_c.d"), "%D0%C2%CE%C5+a%2Db%5Fc%2Ed");
     EXPECT_EQ(s.HTMLEncode("<a href=\"x\">&'</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;'&lt;/a&gt;");
@@ -55,7 +56,7 @@ TEST(MemoryHostTest, ServerEncodesAndMapsWithinTheSite) {
     EXPECT_THROW(s.MapPath("/..\\..\\etc"), ScriptError);
   });
   MemoryHost utf8("/srv", "utf-8");
-  utf8.Run({}, [] { EXPECT_EQ(Context().server->URLEncode("新"), "%E6%96%B0"); });
+  testing::RunPage(utf8, {}, [] { EXPECT_EQ(Context().server->URLEncode("新"), "%E6%96%B0"); });
 }
 
 TEST(MemoryHostTest, ResponseBuffersAndEnds) {
@@ -75,10 +76,24 @@ TEST(MemoryHostTest, ResponseBuffersAndEnds) {
   });
   EXPECT_EQ(r.body, "a");
   EXPECT_TRUE(r.ended);
+  EXPECT_TRUE(r.ran_to_end);  // Response.End returns to its caller
   EXPECT_EQ(r.charset, "utf-8");
   ASSERT_EQ(r.headers.size(), 1u);
   ASSERT_EQ(r.cookies.size(), 1u);
   EXPECT_EQ(r.EncodedBody("gbk"), "a");
+}
+
+TEST(MemoryHostTest, APageCutShortByAPageEndDidNotRunToItsEnd) {
+  MemoryHost host;
+  PageResult r = host.Run({}, [] {
+    Context().response->Write("a");
+    Context().response->End();
+    throw PageEnd{};
+  });
+  EXPECT_EQ(r.body, "a");
+  EXPECT_TRUE(r.ended);
+  EXPECT_FALSE(r.ran_to_end);
+  EXPECT_TRUE(host.Run({}, [] {}).ran_to_end);
 }
 
 TEST(MemoryHostTest, BodyIsEncodedInTheResponseCharSet) {
@@ -91,16 +106,16 @@ TEST(MemoryHostTest, SessionAndApplicationCarryOverBetweenPages) {
   MemoryHost host;
   PageRequest first;
   first.session = {{"username", "admin"}};
-  host.Run(first, [] {
+  testing::RunPage(host, first, [] {
     Context().application->Set("Hits", 1);
     EXPECT_EQ(Context().session->Get("USERNAME").Str(), "admin");
   });
-  host.Run({}, [] {
+  testing::RunPage(host, {}, [] {
     EXPECT_EQ(Context().application->Get("hits").ToLong(), 1);
     EXPECT_EQ(Context().session->Get("username").Str(), "admin");
     Context().session->Abandon();
   });
-  host.Run({}, [] { EXPECT_TRUE(Context().session->Get("username").IsEmpty()); });
+  testing::RunPage(host, {}, [] { EXPECT_TRUE(Context().session->Get("username").IsEmpty()); });
 }
 
 TEST(MemoryHostTest, ApplicationLockHoldsOtherWritersAndIsReleasedAtPageEnd) {
@@ -108,7 +123,7 @@ TEST(MemoryHostTest, ApplicationLockHoldsOtherWritersAndIsReleasedAtPageEnd) {
   std::atomic<bool> locked{false};
   std::atomic<bool> written{false};
   std::thread page([&] {
-    host.Run({}, [&] {
+    testing::RunPage(host, {}, [&] {
       Context().application->Lock();
       Context().application->Set("n", 1);
       locked = true;
@@ -134,7 +149,7 @@ class Probe : public Object {
 
 TEST(MemoryHostTest, CreateObjectGoesThroughTheRegistry) {
   MemoryHost host;
-  host.Run({}, [] {
+  testing::RunPage(host, {}, [] {
     const Server& s = *Context().server;
     EXPECT_THROW(s.CreateObject("Vrel.Test.Probe"), ScriptError);
     {

@@ -71,10 +71,12 @@ PageResult MemoryHost::Run(const PageRequest& page_request, const std::function<
   context->request = request;
   context->response = response;
 
+  bool ran_to_end = false;
   {
     ObjectContextScope scope(context);
     try {
       page();
+      ran_to_end = true;
     } catch (const PageEnd&) {
       // The page ended through Die, Alert, Go or Response.End: nothing more of it runs.
     } catch (...) {
@@ -94,6 +96,7 @@ PageResult MemoryHost::Run(const PageRequest& page_request, const std::function<
   result.cookies = response->cookies();
   result.body = response->body();
   result.ended = response->Ended();
+  result.ran_to_end = ran_to_end;
   return result;
 }
 

@@ -39,7 +39,8 @@ struct PageResult {
   std::vector<std::pair<std::string, std::string>> headers;
   std::vector<ResponseCookie> cookies;
   std::string body;  // UTF-8 text as the page wrote it
-  bool ended = false;
+  bool ended = false;       // the response was ended (Response.End, Die, Alert, Go, a failed connection)
+  bool ran_to_end = false;  // the page returned normally, rather than being cut short by a page end
 
   // The body as the browser receives it: in `charset`, or in the site's code page when none is set.
   std::string EncodedBody(std::string_view codepage) const;
