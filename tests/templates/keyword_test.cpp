@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "tests/data/db_fixture.h"
 #include "vrel/base/error.h"
 
@@ -30,6 +33,45 @@ class KeywordSite {
 
   SiteDatabase site;
 };
+
+// The recorded articles: tables of keyword rows, each with articles and what linking them gives
+// ("error N" for a call that raises error N).
+nlohmann::json RecordedCases() {
+  std::ifstream in(std::string(VREL_TEST_DATA) + "/templates/keyword_links_cases.json");
+  return nlohmann::json::parse(in);
+}
+
+std::string SqlValue(const nlohmann::json& value) {
+  if (value.is_null()) return "null";
+  if (value.is_number()) return value.dump();
+  return "'" + Replace(value.get<std::string>(), "'", "''") + "'";
+}
+
+// The rows of a recorded table as SQL value lists, linked and ranked in their order.
+std::string KeywordRows(const nlohmann::json& keywords) {
+  std::string rows;
+  int rank = 0;
+  for (const nlohmann::json& row : keywords) {
+    if (!rows.empty()) rows += ", ";
+    rows += "(";
+    for (const nlohmann::json& value : row) rows += SqlValue(value) + ", ";
+    rows += "1, " + std::to_string(++rank) + ")";
+  }
+  return rows;
+}
+
+std::string LinkedOrError(KeywordSite& site, const std::string& html) {
+  std::string out;
+  PageResult r = site.site.Run([&](Lib& lib) {
+    try {
+      out = lib.ParserKey(html).Str();
+    } catch (const ScriptError& e) {
+      out = "error " + std::to_string(e.number());
+    }
+  });
+  EXPECT_EQ(r.status, 200) << r.body;
+  return out;
+}
 
 TEST(ParserKeyTest, WhereLinksGo) {
   KeywordSite site("('Foo', '11', 0, '/foo', 0, 0, 1, 1), ('Bar', '11', 0, '/bar', 0, 0, 0, 2)");
@@ -120,6 +162,17 @@ TEST(ParserKeyTest, EmptyKeyTableIsCachedAsEmpty) {
     EXPECT_TRUE(lib.CacheExist("parserkey", 9999));
     EXPECT_EQ(lib.Cache("parserkey").Str(), "");
   });
+}
+
+TEST(ParserKeyTest, RecordedArticles) {
+  for (const nlohmann::json& table : RecordedCases()["tables"]) {
+    KeywordSite site(KeywordRows(table["keywords"]));
+    for (const nlohmann::json& c : table["cases"]) {
+      const std::string html = c["html"];
+      EXPECT_EQ(LinkedOrError(site, html), c["linked"].get<std::string>())
+          << table["title"].get<std::string>() << ": " << html;
+    }
+  }
 }
 
 }  // namespace
