@@ -38,6 +38,8 @@ void Collect(const GumboNode* node, const char* source, std::set<size_t>& seen, 
       auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
       const GumboStringPiece& original = attribute->original_value;
       if (!IsLinkAttribute(attribute->name) || original.length == 0 || !original.data) continue;
+      std::string value = Trimmed(attribute->value);
+      if (value.empty()) continue;
       size_t offset = static_cast<size_t>(original.data - source);
       // The parser copies an element it has to reopen (misnested inline markup); its attributes
       // still point at the one place in the source.
@@ -47,7 +49,7 @@ void Collect(const GumboNode* node, const char* source, std::set<size_t>& seen, 
       link.length = original.length;
       link.element = element.tag == GUMBO_TAG_UNKNOWN ? "" : gumbo_normalized_tagname(element.tag);
       link.attribute = attribute->name;
-      link.value = Trimmed(attribute->value);
+      link.value = std::move(value);
       link.posted = IsPostedForm(element);
       links.push_back(std::move(link));
     }

@@ -23,7 +23,7 @@ struct HtmlLink {
   bool posted = false;    // the action of a form with method="post"
 };
 
-// The links of `html` (UTF-8) in source order. Attributes without a value are not links; the href
+// The links of `html` (UTF-8) in source order. Empty attributes are not links; the href
 // of <base> is not one either: it says where the others are relative to.
 std::vector<HtmlLink> FindLinks(std::string_view html);
 

@@ -40,7 +40,8 @@ std::optional<SiteAddress> ResolveSiteLink(std::string_view page_path, std::stri
     Poco::URI base(std::string(origin.empty() ? kNoOrigin : origin));
     base.setPath(std::string(page_path));
     Poco::URI uri(base);
-    uri.resolve(typed);
+    // Poco reads a reference that starts with "//" as a path; a browser reads a host there.
+    uri.resolve(typed.starts_with("//") ? base.getScheme() + ":" + typed : typed);
     if (!SameHost(uri, base)) return std::nullopt;
     const std::string& path = uri.getPath();
     SiteAddress address{path.empty() ? std::string("/") : path, uri.getRawQuery(), std::nullopt};

@@ -33,9 +33,11 @@ std::string Escaped(std::string_view bytes) {
   return out;
 }
 
+// As the page reads a query value: "+" is a space.
 std::string Decoded(std::string_view raw) {
-  std::string bytes;
-  Poco::URI::decode(std::string(raw), bytes, true);
+  std::string text(raw), bytes;
+  std::replace(text.begin(), text.end(), '+', ' ');
+  Poco::URI::decode(text, bytes);
   return bytes;
 }
 
@@ -51,7 +53,9 @@ std::string QueryFileSuffix(std::string_view raw_query) {
     size_t end = std::min(raw_query.find('&', start), raw_query.size());
     std::string_view item = raw_query.substr(start, end - start);
     size_t eq = item.find('=');
+    // Pages read query names without regard to case; values keep theirs.
     Pair pair{Decoded(item.substr(0, eq)), std::nullopt};
+    for (char& c : pair.name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (eq != std::string_view::npos) pair.value = Decoded(item.substr(eq + 1));
     if (!pair.name.empty()) pairs.push_back(std::move(pair));
     start = end + 1;

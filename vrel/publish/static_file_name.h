@@ -6,10 +6,11 @@
 //   /index.asp                 -> index.html
 //   /news/list.asp?p=2&id=5    -> news/list_id-5_p-2.html
 //   /news.asp?key=%D0%C2       -> news_key-~D0~C2.html
-// The query's pairs are decoded, ordered by name (pairs of one name keep their order, which a page
-// can see) and written as name-value, joined by "_". In names and values every byte but ASCII
-// letters, digits and "." is written "~XX", so the suffix stays within safe characters and two
-// different queries never share a file. A query whose suffix would make the name longer than file
+// The query's pairs are decoded, names in lower case (pages read them without regard to case),
+// ordered by name (pairs of one name keep their order, which a page can see) and written as
+// name-value, joined by "_". In names and values every byte but ASCII letters, digits and "." is
+// written "~XX", so the suffix stays within safe characters and two queries a page reads
+// differently never share a file. A query whose suffix would make the name longer than file
 // systems allow is replaced by a digest of it. Pairs without a name ("&&") are dropped, as pages
 // never see them.
 #pragma once
