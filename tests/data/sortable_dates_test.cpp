@@ -6,10 +6,12 @@
 
 #include "vrel/base/date_value.h"
 #include "vrel/data/db/connection.h"
+#include "vrel/data/db/db_error.h"
 #include "vrel/data/db/recordset.h"
 #include "vrel/data/db/sortable_date_literals.h"
 #include "vrel/data/db/sqlite_table_columns.h"
 #include "tests/data/db_fixture.h"
+#include "tests/support/script_error.h"
 
 namespace vrel {
 namespace {
@@ -121,6 +123,40 @@ TEST_F(NewsTable, TheClockWritesTheSameForm) {
   auto rs = conn_.Execute("select addtime from news where title = 'clock'");
   ASSERT_EQ(rs->Item(size_t{0}).Type(), VarType::Date);
   EXPECT_LT(rs->Item(size_t{0}).ToDouble(), 1.0);  // a time of day, on day 0
+}
+
+TEST_F(NewsTable, DateDiffCountsBoundariesAsJet) {
+  struct Case {
+    const char* call;
+    long expected;
+  };
+  const Case cases[] = {
+      {"DateDiff('d', #2009-9-30 23:59:59#, #2009-10-1 0:00:01#)", 1},
+      {"DateDiff(\"D\", '2009-10-1', '2009-9-30 8:00')", -1},
+      {"DateDiff('y', #2009-1-1#, #2009-12-31#)", 364},
+      {"DateDiff('yyyy', #2009-12-31 23:59:59#, #2010-1-1#)", 1},
+      {"DateDiff('q', #2009-3-31#, #2009-4-1#)", 1},
+      {"DateDiff('q', #2009-1-1#, #2009-3-31#)", 0},
+      {"DateDiff('m', #2009-9-30#, #2009-10-1#)", 1},
+      {"DateDiff('m', #2009-10-31#, #2008-9-1#)", -13},
+      {"DateDiff('w', #2009-10-1#, #2009-10-14#)", 1},
+      {"DateDiff('w', #2009-10-14#, #2009-10-1#)", -1},
+      {"DateDiff('ww', #2009-10-3#, #2009-10-4#)", 1},  // Saturday to Sunday
+      {"DateDiff('ww', #2009-10-4#, #2009-10-10#)", 0},
+      {"DateDiff('h', #2009-10-1 8:59:59#, #2009-10-1 9:00:00#)", 1},
+      {"DateDiff('n', #2009-10-1 23:59:59#, #2009-10-2#)", 1},
+      {"DateDiff('s', #2009-10-1#, #2009-10-2#)", 86400},
+  };
+  for (const Case& c : cases) {
+    auto rs = conn_.Execute(std::string("select ") + c.call);
+    EXPECT_EQ(rs->Item(size_t{0}).ToString(), std::to_string(c.expected)) << c.call;
+  }
+  EXPECT_EQ(FirstColumn(conn_.Execute("select title from news where datediff('d', addtime, #2009-10-2#) between 0 "
+                                      "and 1 order by id")),
+            "oct1");
+  EXPECT_EQ(FirstColumn(conn_.Execute("select count(*) from news where DateDiff('d', addtime, Now()) > 0")), "5");
+  EXPECT_EQ(testing::ErrorOf([&] { conn_.Execute("select DateDiff('x', addtime, Now()) from news"); }),
+            db_err::kStatementFailed);
 }
 
 TEST_F(NewsTable, AColumnAddedByAnotherConnectionIsKnownAtOnce) {

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "vrel/base/text.h"
 #include "vrel/data/db/db_error.h"
+#include "vrel/data/db/jet_date_functions.h"
 #include "vrel/data/db/sql_tokens.h"
 #include "vrel/data/db/sql_values.h"
 
@@ -148,6 +150,10 @@ class Rewriter {
         continue;
       }
       if (in_columns && depth == 1 && RewriteIdentity(i)) continue;  // moves i past its own tokens
+      if (t.IsWord("datediff") && PunctAt(Next(i), '(')) {
+        i = RewriteDateDiff(i);
+        continue;
+      }
       if (t.IsWord("now") || t.IsWord("date") || t.IsWord("time")) {
         size_t open = Next(i), close = Next(open);
         if (PunctAt(open, '(') && PunctAt(close, ')')) {
@@ -199,6 +205,51 @@ class Rewriter {
       inside += t.text;
     }
     return open;
+  }
+
+  // DateDiff(interval, date1, date2) in SQLite's date functions, each date rewritten on its own (a
+  // text date in the stored form, as Jet reads it as a date). Returns the index of its ")"; other
+  // forms (a fourth argument, an interval that is not a literal) are left to SQLite, which knows no
+  // DateDiff and says so.
+  size_t RewriteDateDiff(size_t name) {
+    std::vector<std::string> args;
+    std::string arg;
+    int depth = 0;
+    size_t close = n_;
+    for (size_t j = Next(name); j < n_ && close == n_; ++j) {
+      const SqlToken& t = tokens_[j];
+      if (t.IsPunct('(') && depth++ == 0) continue;
+      if (t.IsPunct(')') && --depth == 0) close = j;
+      if (close != n_ || (depth == 1 && t.IsPunct(','))) {
+        args.push_back(Trim(arg));
+        arg.clear();
+      } else {
+        arg += t.text;
+      }
+    }
+    if (close == n_ || args.size() != 3) return name;
+    std::vector<SqlToken> unit = TokenizeSql(args[0]);
+    if (unit.size() != 1 || (unit[0].kind != SqlTokenKind::String && unit[0].kind != SqlTokenKind::QuotedName)) {
+      return name;
+    }
+    std::string interval = unit[0].kind == SqlTokenKind::String ? SqlStringOf(unit[0]) : SqlNameOf(unit[0]);
+    auto expr = SqliteDateDiff(interval, DateOperand(args[1]), DateOperand(args[2]));
+    if (!expr) {
+      db_err::Raise(db_err::kStatementFailed, "Invalid procedure call or argument: DateDiff knows no interval '" +
+                                                  interval + "'.");
+    }
+    text_[name] = *expr;
+    Erase(name + 1, close);
+    return close;
+  }
+
+  static std::string DateOperand(const std::string& jet) {
+    std::string sqlite = JetToSqlite(jet);
+    std::vector<SqlToken> tokens = TokenizeSql(sqlite);
+    if (tokens.size() == 1 && tokens[0].kind == SqlTokenKind::String) {
+      if (auto serial = DateSerialFromSqlText(SqlStringOf(tokens[0]))) return "'" + SortableDateText(*serial) + "'";
+    }
+    return sqlite;
   }
 
   // An auto-numbered column of CREATE TABLE: "INT IDENTITY (1, 1)", "COUNTER", "AUTOINCREMENT".

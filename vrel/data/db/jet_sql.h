@@ -10,6 +10,8 @@
 // - Now(), Date() and Time() read the local clock (a DEFAULT gets the parenthesised form SQLite needs),
 //   and date literals (#2009-1-5#) become text; both in the sortable form of stored dates,
 //   "yyyy-mm-dd hh:nn:ss" (sql_values.h). A literal that is not a date is refused, as Jet does;
+// - DateDiff(interval, date1, date2) becomes an expression of SQLite's date functions
+//   (jet_date_functions.h);
 // - index names, which Jet keeps per table and SQLite per database, become "table.index":
 //   "CREATE INDEX x ON t (...)" and "DROP INDEX x ON t" name the index "t.x";
 // - "ALTER TABLE t DROP c" drops the column c.

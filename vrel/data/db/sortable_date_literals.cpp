@@ -24,17 +24,6 @@ bool EndsTableReference(const SqlToken& t) {
   return false;
 }
 
-std::string LiteralText(std::string_view token) {
-  std::string_view inner = token.substr(1);
-  if (!inner.empty() && inner.back() == '\'') inner.remove_suffix(1);
-  std::string text;
-  for (size_t i = 0; i < inner.size(); ++i) {
-    text += inner[i];
-    if (inner[i] == '\'' && i + 1 < inner.size() && inner[i + 1] == '\'') ++i;
-  }
-  return text;
-}
-
 bool IsArithmetic(const SqlToken& t) {
   return t.IsPunct('|') || t.IsPunct('+') || t.IsPunct('-') || t.IsPunct('*') || t.IsPunct('/') ||
          t.IsPunct('%');
@@ -59,7 +48,7 @@ class Rewriter {
     bool any = false;
     for (size_t p = 0; p < sig_.size(); ++p) {
       if (At(p).kind != SqlTokenKind::String) continue;
-      std::string text = LiteralText(At(p).text);
+      std::string text = SqlStringOf(At(p));
       auto serial = DateSerialFromSqlText(text);
       if (!serial || !IsValidDateSerial(*serial)) continue;
       std::string sortable = SortableDateText(*serial);

@@ -76,17 +76,24 @@ std::vector<SqlToken> TokenizeSql(std::string_view s) {
   return tokens;
 }
 
-std::string SqlNameOf(const SqlToken& token) {
-  if (token.kind != SqlTokenKind::QuotedName || token.text.size() < 2) return std::string(token.text);
-  char close = token.text[0] == '[' ? ']' : token.text[0];
-  std::string name;
-  std::string_view inner = token.text.substr(1);
+// The inside of a literal that opened with one character and closes with `close`, where a doubled
+// closing character stands for itself.
+std::string LiteralInside(std::string_view text, char close) {
+  std::string inside;
+  std::string_view inner = text.substr(1);
   if (!inner.empty() && inner.back() == close) inner.remove_suffix(1);
   for (size_t i = 0; i < inner.size(); ++i) {
-    name += inner[i];
+    inside += inner[i];
     if (inner[i] == close && i + 1 < inner.size() && inner[i + 1] == close) ++i;
   }
-  return name;
+  return inside;
 }
+
+std::string SqlNameOf(const SqlToken& token) {
+  if (token.kind != SqlTokenKind::QuotedName || token.text.size() < 2) return std::string(token.text);
+  return LiteralInside(token.text, token.text[0] == '[' ? ']' : token.text[0]);
+}
+
+std::string SqlStringOf(const SqlToken& token) { return LiteralInside(token.text, '\''); }
 
 }  // namespace vrel

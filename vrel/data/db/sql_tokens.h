@@ -27,4 +27,7 @@ std::vector<SqlToken> TokenizeSql(std::string_view sql);
 // The name a Word or QuotedName token stands for, without its quotes.
 std::string SqlNameOf(const SqlToken& token);
 
+// The text a String token stands for, without its quotes and with '' read as one quote.
+std::string SqlStringOf(const SqlToken& token);
+
 }  // namespace vrel
