@@ -158,7 +158,7 @@ TEST(LibFckTest, ConfigurationDictionaryComesFromTheRegistry) {
   RegistryOverride missing(kDictionaryProgId, {});
   int raised = 0;
   MemoryHost host;
-  host.Run(AdminPage(), [&] {
+  testing::RunPage(host, AdminPage(), [&] {
     try {
       Lib lib;
     } catch (const ScriptError& e) {

@@ -17,7 +17,7 @@ namespace {
 TEST(DbComponentsTest, PagesCreateThemWithoutALib) {
   testing::TempFolder folder;
   MemoryHost host(folder.path());
-  host.Run(PageRequest{}, [&] {
+  testing::RunPage(host, PageRequest{}, [&] {
     const Server& server = *CurrentObjectContext()->server;
     EXPECT_TRUE(std::dynamic_pointer_cast<Connection>(server.CreateObject("adodb.connection")));
     EXPECT_TRUE(std::dynamic_pointer_cast<Recordset>(server.CreateObject("ADODB.Recordset")));

@@ -43,15 +43,19 @@ class MariaDbTest : public ::testing::Test {
     server.Execute("DROP DATABASE IF EXISTS " + database_);
   }
 
-  PageResult Run(const std::function<void(Lib&)>& page, NameValues form = {}) {
+  PageResult Run(const std::function<void(Lib&)>& page, NameValues form = {},
+                 testing::PageEnding ending = testing::RunsToItsEnd()) {
     PageRequest request;
     request.form = std::move(form);
-    return testing::RunLibPage(host_, request, [&](Lib& lib) {
-      lib.Prm->MySQL = "gbk";
-      lib.Prm->DB = "mysql://vrel:vrel@" + database_;
-      lib.Prm->tbPre = "cms_";
-      page(lib);
-    });
+    return testing::RunLibPage(
+        host_, request,
+        [&](Lib& lib) {
+          lib.Prm->MySQL = "gbk";
+          lib.Prm->DB = "mysql://vrel:vrel@" + database_;
+          lib.Prm->tbPre = "cms_";
+          page(lib);
+        },
+        ending);
   }
 
   std::string database_;

@@ -8,6 +8,7 @@
 #include "vrel/frame/host/memory_host.h"
 #include "vrel/frame/host_objects.h"
 #include "vrel/frame/lib.h"
+#include "tests/support/lib_page.h"
 
 namespace vrel {
 namespace {
@@ -21,7 +22,7 @@ PageRequest RequestFor(std::string script, std::string query = "") {
 
 TEST(LibConfigTest, AssignmentsWithSideEffects) {
   MemoryHost host("/", "utf-8");
-  host.Run(RequestFor("/news.asp", "key=%E6%96%B0%E9%97%BB"), [] {
+  testing::RunPage(host, RequestFor("/news.asp", "key=%E6%96%B0%E9%97%BB"), [] {
     Lib lib;
     Settings& s = ThreadSettings();
     lib.Prm->Search = "list.asp";
@@ -58,7 +59,7 @@ TEST(LibConfigTest, AssignmentsWithSideEffects) {
 
 TEST(LibConfigTest, SearchKeyIsEncodedInTheSiteCodePage) {
   MemoryHost host("/", "gbk");
-  host.Run(RequestFor("/news.asp", "key=%D0%C2%CE%C5"), [] {
+  testing::RunPage(host, RequestFor("/news.asp", "key=%D0%C2%CE%C5"), [] {
     Lib lib;
     EXPECT_EQ(lib.This_key.Str(), "新闻");
     lib.Prm->Search = "list.asp";
@@ -68,7 +69,7 @@ TEST(LibConfigTest, SearchKeyIsEncodedInTheSiteCodePage) {
 
 TEST(LibConfigTest, DefaultsAreRenewedAndKeptSettingsCarryOver) {
   MemoryHost host;
-  host.Run({}, [] {
+  testing::RunPage(host, {}, [] {
     Lib lib;
     lib.Prm->Title = "News";
     lib.Prm->tbPre = "cms_";
@@ -76,7 +77,7 @@ TEST(LibConfigTest, DefaultsAreRenewedAndKeptSettingsCarryOver) {
     lib.Prm->MailServer = "mail.example.com";
     EXPECT_EQ(lib.Prm->CachePre.value().Str(), "Site");
   });
-  host.Run({}, [] {
+  testing::RunPage(host, {}, [] {
     Lib lib;
     Settings& s = ThreadSettings();
     EXPECT_EQ(s.Title.Str(), "");
@@ -95,7 +96,7 @@ TEST(LibConfigTest, DefaultsAreRenewedAndKeptSettingsCarryOver) {
 
 TEST(LibConfigTest, ThisDependentAssignmentsNeedALib) {
   MemoryHost host;
-  host.Run({}, [] {
+  testing::RunPage(host, {}, [] {
     Lib_Config prm;
     for (auto* property : {&prm.Navs, &prm.Help, &prm.Search}) {
       EXPECT_THROW(*property = "x", ScriptError);
@@ -108,7 +109,7 @@ TEST(LibConfigTest, SettingsNeverLeakBetweenThreads) {
   MemoryHost host;
   auto page = [&](const std::string& prefix, std::string& seen) {
     for (int i = 0; i < 200; ++i) {
-      host.Run({}, [&] {
+      testing::RunPage(host, {}, [&] {
         Lib lib;
         lib.Prm->tbPre = prefix + std::to_string(i);
         lib.Prm->Title = prefix;

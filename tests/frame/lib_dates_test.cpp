@@ -19,7 +19,9 @@ class LibDatesTest : public ::testing::Test {
     setenv("TZ", "Asia/Shanghai", 1);
     tzset();
   }
-  void WithLib(const std::function<void(Lib&)>& page) { testing::RunLibPage({}, page); }
+  void WithLib(const std::function<void(Lib&)>& page, testing::PageEnding ending = testing::RunsToItsEnd()) {
+    testing::RunLibPage({}, page, ending);
+  }
 };
 
 TEST_F(LibDatesTest, GetDateReplacesTokens) {

@@ -127,7 +127,7 @@ TEST(LibTest, TermReleasesHostObjectsAndIsHarmlessTwice) {
 
 TEST(LibTest, SecondLibReplacesTheCurrentOneAndTermEndsBoth) {
   MemoryHost host;
-  host.Run({}, [] {
+  testing::RunPage(host, {}, [] {
     Lib first;
     first.Prm->Title = "kept?";
     {

@@ -11,7 +11,9 @@ namespace {
 constexpr const char* kMarker =
     "<div style=\"page-break-after: always\"><span style=\"display: none\">&nbsp;</span></div>";
 
-void WithLib(const std::function<void(Lib&)>& f) { testing::RunLibPage(PageRequest(), f); }
+void WithLib(const std::function<void(Lib&)>& f, testing::PageEnding ending = testing::RunsToItsEnd()) {
+  testing::RunLibPage(PageRequest(), f, ending);
+}
 
 TEST(ContentPagingTest, MarkersFollowTheParagraphThatFillsThePage) {
   WithLib([](Lib& lib) {

@@ -20,7 +20,8 @@ class LibRecordListTest : public ::testing::Test {
   // Runs a page that queries the items table (newest first) with `field`, defines the columns and
   // renders the list; the page's body.
   std::string Render(const char* field, const std::function<void(Lib_Record&)>& columns,
-                     const NameValues& form = {}, const char* script = "/admin/news.asp") {
+                     const NameValues& form = {}, const char* script = "/admin/news.asp",
+                     testing::PageEnding ending = testing::RunsToItsEnd()) {
     PageRequest request;
     request.script_name = script;
     request.form = form;
@@ -34,7 +35,7 @@ class LibRecordListTest : public ::testing::Test {
       db.Query();
       columns(db);
       db.List();
-    });
+    }, ending);
     return page.body;
   }
 

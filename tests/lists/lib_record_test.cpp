@@ -25,13 +25,16 @@ class LibRecordTest : public ::testing::Test {
   }
 
   // Runs `page` with DB.Init done and DB.Table = "news"; the statements the page sent.
-  std::vector<std::string> Statements(SqliteSite& site, const std::function<void(Lib&, Lib_Record&)>& page) {
+  std::vector<std::string> Statements(SqliteSite& site, const std::function<void(Lib&, Lib_Record&)>& page,
+                                      testing::PageEnding ending = testing::RunsToItsEnd()) {
     StatementLog log;
-    site.Run([&](Lib& lib) {
-      lib.DB->Init();
-      lib.DB->Table = "news";
-      page(lib, *lib.DB);
-    });
+    site.Run(
+        [&](Lib& lib) {
+          lib.DB->Init();
+          lib.DB->Table = "news";
+          page(lib, *lib.DB);
+        },
+        {}, ending);
     return log.given;
   }
 

@@ -32,12 +32,13 @@ std::vector<std::string> Numbers(const std::string& bar) {
   return out;
 }
 
-Variant WithLib(const std::function<Variant(Lib&)>& f, const NameValues& form = {}, std::string* body = nullptr) {
+Variant WithLib(const std::function<Variant(Lib&)>& f, const NameValues& form = {}, std::string* body = nullptr,
+                testing::PageEnding ending = testing::RunsToItsEnd()) {
   Variant result;
   PageRequest request;
   request.script_name = "/admin/list.asp";
   request.form = form;
-  PageResult page = testing::RunLibPage(request, [&](Lib& lib) { result = f(lib); });
+  PageResult page = testing::RunLibPage(request, [&](Lib& lib) { result = f(lib); }, ending);
   if (body) *body = page.body;
   return result;
 }

@@ -27,7 +27,9 @@ std::string Shape(const Variant& v) {
   return out;
 }
 
-void InPage(const std::function<void(Lib&)>& body) { RunLibPage(PageRequest{}, body); }
+void InPage(const std::function<void(Lib&)>& body, testing::PageEnding ending = testing::RunsToItsEnd()) {
+  RunLibPage(PageRequest{}, body, ending);
+}
 
 TEST(ParserTest, SingleModeFindsEachBlockTag) {
   InPage([](Lib& lib) {

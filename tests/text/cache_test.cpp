@@ -17,7 +17,9 @@ namespace {
 
 class CacheTest : public ::testing::Test {
  protected:
-  void Page(const std::function<void(Lib&)>& f) { testing::RunLibPage(host_, PageRequest(), f); }
+  void Page(const std::function<void(Lib&)>& f, testing::PageEnding ending = testing::RunsToItsEnd()) {
+    testing::RunLibPage(host_, PageRequest(), f, ending);
+  }
 
   // An entry as Cache stores it, stored `age` seconds ago.
   void StoreAged(const std::string& key, const Variant& value, double age) {

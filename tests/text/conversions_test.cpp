@@ -16,12 +16,16 @@ namespace {
 using testing::RunLibPage;
 
 // Runs `page` with the dialect of the site database set to `dialect`, and puts it back afterwards.
-void OnPage(const std::string& dialect, const std::function<void(Lib&)>& page) {
+void OnPage(const std::string& dialect, const std::function<void(Lib&)>& page,
+            testing::PageEnding ending = testing::RunsToItsEnd()) {
   std::string saved = ThreadSettings().Dialect;
-  PageResult r = RunLibPage(PageRequest{}, [&](Lib& lib) {
-    ThreadSettings().Dialect = dialect;
-    page(lib);
-  });
+  PageResult r = RunLibPage(
+      PageRequest{},
+      [&](Lib& lib) {
+        ThreadSettings().Dialect = dialect;
+        page(lib);
+      },
+      ending);
   ThreadSettings().Dialect = saved;
   ASSERT_EQ(r.status, 200) << r.body;
 }

@@ -15,8 +15,9 @@ namespace {
 
 using testing::RunLibPage;
 
-void OnPage(const std::function<void(Lib&)>& page, PageRequest request = {}) {
-  PageResult r = RunLibPage(request, page);
+void OnPage(const std::function<void(Lib&)>& page, PageRequest request = {},
+            testing::PageEnding ending = testing::RunsToItsEnd()) {
+  PageResult r = RunLibPage(request, page, ending);
   ASSERT_EQ(r.status, 200) << r.body;
 }
 

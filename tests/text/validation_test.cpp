@@ -8,8 +8,8 @@ namespace {
 
 using testing::RunLibPage;
 
-void OnPage(const std::function<void(Lib&)>& page) {
-  PageResult r = RunLibPage(PageRequest{}, page);
+void OnPage(const std::function<void(Lib&)>& page, testing::PageEnding ending = testing::RunsToItsEnd()) {
+  PageResult r = RunLibPage(PageRequest{}, page, ending);
   ASSERT_EQ(r.status, 200) << r.body;
 }
 
