@@ -178,16 +178,20 @@ TEST_F(SitePublisherTest, CopiedAssetsAreLinkedRelativelyAndKeepTheirBytes) {
 
 TEST_F(SitePublisherTest, AddressesThatAreNoPagesAndFilesThatClashAreReported) {
   WriteGbk("/news.js", "Response.Write('js page');");
+  WriteGbk("/odd.asp", "<% Response.CharSet = 'klingon'; %>x");
+  std::string too_long = "/" + std::string(5000, 'x') + ".asp";
   PublishReport report = Publish({"/news.asp?id=1", "/news.asp", "/news.js", "help.html", "/inc/part.asp",
-                                  "/nope.asp", "/../secret.asp", "http://other.example/index.asp", "/news.asp?ID=1"});
+                                  "/nope.asp", too_long, "/../secret.asp", "http://other.example/index.asp",
+                                  "/news.asp?ID=1", "/odd.asp"});
   // Query names are read without regard to case: ?ID=1 is the page ?id=1 is.
   ASSERT_EQ(report.pages.size(), 2u);
   EXPECT_EQ(Failures(report),
             (std::vector<std::string>{"help.html: a static file, not a page",
                                       "/inc/part.asp: not a page the site serves", "/nope.asp: no such page",
-                                      "/../secret.asp: no such page",
+                                      too_long + ": no such page", "/../secret.asp: no such page",
                                       "http://other.example/index.asp: not an address of the site",
-                                      "/news.js: its file news.html is already that of /news.asp"}));
+                                      "/news.js: its file news.html is already that of /news.asp",
+                                      "/odd.asp: answers in the unknown character set klingon"}));
 }
 
 TEST_F(SitePublisherTest, TheOutputFolderCannotBeTheSite) {

@@ -63,6 +63,12 @@ bool IsHtmlFile(const std::string& path) {
   return ext == ".htm" || ext == ".html";
 }
 
+// Without throwing: a link may name a path the system refuses (too long, not readable).
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
 bool IsWithin(const fs::path& path, const fs::path& folder) {
   auto [end, _] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
   return end == folder.end();
@@ -71,6 +77,7 @@ bool IsWithin(const fs::path& path, const fs::path& folder) {
 class Publisher {
  public:
   explicit Publisher(const PublishOptions& options) : options_(options) {
+    if (!IsKnownCharset(options.codepage)) throw std::runtime_error("unknown code page " + options.codepage);
     std::error_code ec;
     site_ = fs::canonical(options.site_root, ec);
     if (ec || !fs::is_directory(site_)) throw std::runtime_error(options.site_root + ": no such folder");
@@ -114,7 +121,7 @@ class Publisher {
     Target target{Target::kPage, address.path, address.raw_query, ""};
     if (target.path.back() == '/' && web::ClassifyPath(target.path + "x", rules_) == web::PathKind::kStatic) {
       for (const char* name : web::kDefaultDocuments) {
-        if (fs::is_regular_file(root_ + target.path + name)) {
+        if (IsFile(root_ + target.path + name)) {
           target.path += name;
           break;
         }
@@ -122,7 +129,7 @@ class Publisher {
     }
     web::PathKind kind = web::ClassifyPath(target.path, rules_);
     if (kind != web::PathKind::kPage && kind != web::PathKind::kStatic) return std::nullopt;
-    if (!fs::is_regular_file(root_ + target.path)) return std::nullopt;
+    if (!IsFile(root_ + target.path)) return std::nullopt;
     target.kind = kind == web::PathKind::kPage ? Target::kPage : Target::kStatic;
     target.key = target.kind == Target::kPage ? target.path + QueryFileSuffix(target.raw_query) : target.path;
     return target;
@@ -138,7 +145,7 @@ class Publisher {
     }
     web::PathKind kind = web::ClassifyPath(address->path, rules_);
     if (kind != web::PathKind::kPage && kind != web::PathKind::kStatic) return Fail(text, "not a page the site serves");
-    if (!fs::is_regular_file(root_ + address->path)) return Fail(text, "no such page");
+    if (!IsFile(root_ + address->path)) return Fail(text, "no such page");
     Fail(text, "a static file, not a page");
   }
 
@@ -196,16 +203,16 @@ class Publisher {
     std::optional<std::string> extension = ExtensionForContentType(result.content_type);
     if (!extension) return Fail(address, "answers " + result.content_type + ", which has no static form");
 
+    std::string charset = result.charset.empty() ? options_.codepage : result.charset;
+    if (!IsKnownCharset(charset)) return Fail(address, "answers in the unknown character set " + charset);
+
     page.address = address;
     page.file = StaticFileName(target.path, target.raw_query, *extension);
     if (auto [it, added] = files_.emplace(page.file, address); !added) {
       return Fail(address, "its file " + page.file + " is already that of " + it->second);
     }
     page.html = *extension == ".html";
-    if (page.html) {
-      std::string charset = result.charset.empty() ? options_.codepage : result.charset;
-      page.links = FollowLinks(target.path, result.body, charset);
-    }
+    if (page.html) page.links = FollowLinks(target.path, result.body, charset);
     published_.emplace(target.key, page.file);
     rendered_.push_back(std::move(page));
   }
