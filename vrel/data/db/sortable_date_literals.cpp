@@ -24,6 +24,8 @@ bool EndsTableReference(const SqlToken& t) {
   return false;
 }
 
+constexpr size_t kLongestDateLiteral = 64;  // "September 30, 2009 11:59:59 PM" and its like, quoted
+
 bool IsArithmetic(const SqlToken& t) {
   return t.IsPunct('|') || t.IsPunct('+') || t.IsPunct('-') || t.IsPunct('*') || t.IsPunct('/') ||
          t.IsPunct('%');
@@ -47,7 +49,8 @@ class Rewriter {
   bool FindCandidates() {
     bool any = false;
     for (size_t p = 0; p < sig_.size(); ++p) {
-      if (At(p).kind != SqlTokenKind::String) continue;
+      // Dates are short: an article's text is not parsed for one.
+      if (At(p).kind != SqlTokenKind::String || At(p).text.size() > kLongestDateLiteral) continue;
       std::string text = SqlStringOf(At(p));
       auto serial = DateSerialFromSqlText(text);
       if (!serial || !IsValidDateSerial(*serial)) continue;
