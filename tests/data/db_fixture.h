@@ -89,9 +89,9 @@ class RecordingDriver : public Driver {
  public:
   RecordingDriver(std::string provider, RecordedStatements& log) : provider_(std::move(provider)), log_(log) {}
   std::string Provider() const override { return provider_; }
-  ResultData Run(const std::string& sql) override {
-    log_.sent.push_back(sql);
-    return log_.answer ? log_.answer(sql) : ResultData{};
+  std::unique_ptr<RowStream> Execute(const StatementTrace& statement) override {
+    log_.sent.push_back(statement.sent);
+    return StreamOf(log_.answer ? log_.answer(statement.sent) : ResultData{});
   }
 
  private:
@@ -117,16 +117,19 @@ class RecordingServer {
 };
 
 // Every statement the thread's connections run while it lives: as given, and as sent after the
-// driver's translation.
+// driver's translation; and apart from them, the statements cursors sent to read their rows (counts
+// and windows).
 class StatementLog {
  public:
   StatementLog()
       : observer_([this](const StatementTrace& t) {
+          if (t.role != StatementRole::kStatement) return reads.push_back(t.sent);
           given.push_back(t.statement);
           sent.push_back(t.sent);
         }) {}
   std::vector<std::string> given;
   std::vector<std::string> sent;
+  std::vector<std::string> reads;
 
  private:
   ScopedStatementObserver observer_;

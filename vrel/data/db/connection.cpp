@@ -21,7 +21,7 @@ void Connection::Open(std::string_view connection_string, std::string_view user,
   provider_ = driver_->Provider();
 }
 
-ResultData Connection::Run(std::string_view sql) {
+std::unique_ptr<Cursor> Connection::Run(std::string_view sql, CursorKind kind) {
   if (!driver_) db_err::Raise(db_err::kObjectClosed);
   StatementTrace trace{provider_, std::string(sql), {}};
   try {
@@ -32,12 +32,12 @@ ResultData Connection::Run(std::string_view sql) {
     throw;
   }
   ReportStatement(trace);
-  return driver_->Run(trace.sent);
+  return driver_->OpenCursor(trace, kind);
 }
 
 std::shared_ptr<Recordset> Connection::Execute(std::string_view sql) {
-  ResultData rows = Run(sql);
-  if (!rows.HasRows()) return std::make_shared<Recordset>();
+  std::unique_ptr<Cursor> rows = Run(sql, CursorKind::kForwardOnly);
+  if (!rows) return std::make_shared<Recordset>();
   return std::make_shared<Recordset>(std::move(rows), 0);
 }
 

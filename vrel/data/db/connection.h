@@ -7,6 +7,8 @@
 //
 // The driver is chosen from the connection string at Open (driver.h). Execute gives a Recordset for
 // every statement: open and forward-only for one that returns rows, closed for one that does not.
+// Recordsets read their rows as they go; one that is still open keeps the database session alive
+// after Close, so that its rows stay readable, as they were before the connection closed.
 // Failures raise ScriptError with the database's own text (db_error.h for the numbers).
 #pragma once
 
@@ -36,8 +38,8 @@ class Connection : public Object {
             std::string_view password = "", int options = -1);
   int State() const { return driver_ ? 1 : 0; }  // 0 closed, 1 open
   std::shared_ptr<Recordset> Execute(std::string_view sql);
-  // The rows of a statement, for a recordset that opens them with a cursor of its own.
-  ResultData Run(std::string_view sql);
+  // The rows of a statement for a cursor of the given kind; null for a statement without rows.
+  std::unique_ptr<Cursor> Run(std::string_view sql, CursorKind kind);
   void Close();  // a closed connection stays closed; closing twice raises 3704, as in ADO
   // The provider of the last Open: "Microsoft.Jet.OLEDB.4.0", "SQLOLEDB.1", "MSDASQL.1"; "MSDASQL"
   // before any.

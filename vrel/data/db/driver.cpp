@@ -11,7 +11,6 @@ namespace vrel {
 namespace {
 
 thread_local std::vector<DriverFactory> driver_overrides;  // the newest is asked first
-thread_local StatementObserver statement_observer;
 
 bool Has(const std::string& lower, std::string_view what) { return lower.find(what) != std::string::npos; }
 
@@ -43,16 +42,5 @@ std::unique_ptr<Driver> OpenDriver(std::string_view connection_string) {
 ScopedDriverOverride::ScopedDriverOverride(DriverFactory factory) { driver_overrides.push_back(std::move(factory)); }
 
 ScopedDriverOverride::~ScopedDriverOverride() { driver_overrides.pop_back(); }
-
-ScopedStatementObserver::ScopedStatementObserver(StatementObserver observer)
-    : previous_(std::move(statement_observer)) {
-  statement_observer = std::move(observer);
-}
-
-ScopedStatementObserver::~ScopedStatementObserver() { statement_observer = std::move(previous_); }
-
-void ReportStatement(const StatementTrace& trace) {
-  if (statement_observer) statement_observer(trace);
-}
 
 }  // namespace vrel

@@ -7,29 +7,21 @@
 //   MariaDB Connector/C (mariadb_driver.h);
 // - "Provider=Sqloledb;..." and any other "Driver=..." or "DSN=..." string: unixODBC, with FreeTDS
 //   for SQL Server (odbc_driver.h).
-// A driver answers statements with their rows fully read, so that a connection is free for the next
-// statement at once (SQL Server without MARS allows one pending result per connection) and every
-// result can scroll.
+// A driver streams: rows are read from the database as a recordset asks for them (row_stream.h,
+// cursor.h). Where a protocol allows one pending result per connection, the driver holds the
+// pending result in memory before it sends the next statement.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "vrel/base/variant.h"
+#include "vrel/data/db/cursor.h"
+#include "vrel/data/db/row_stream.h"
+#include "vrel/data/db/statement_trace.h"
 
 namespace vrel {
-
-// The rows of one statement. A statement that returns no rows (UPDATE, CREATE ...) has no columns.
-struct ResultData {
-  std::vector<std::string> columns;
-  std::vector<Variant> values;  // row by row: value (row r, column c) at r * columns.size() + c
-
-  bool HasRows() const { return !columns.empty(); }
-  size_t RowCount() const { return columns.empty() ? 0 : values.size() / columns.size(); }
-};
 
 class Driver {
  public:
@@ -39,9 +31,13 @@ class Driver {
   virtual std::string Provider() const = 0;
   // The text the database receives for `sql` (the Jet rewrite for SQLite, else unchanged).
   virtual std::string Translate(std::string_view sql) const { return std::string(sql); }
-  // Runs one translated statement; raises ScriptError (db_err::kStatementFailed) with the database's
-  // text when it fails.
-  virtual ResultData Run(const std::string& sql) = 0;
+  // Runs one statement, `statement.sent` (translated); raises ScriptError (db_err::kStatementFailed)
+  // with the database's text when it fails. Its rows, or null for a statement that returns none.
+  virtual std::unique_ptr<RowStream> Execute(const StatementTrace& statement) = 0;
+  // The rows of a statement for a recordset of this kind: by default a cursor over Execute.
+  virtual std::unique_ptr<Cursor> OpenCursor(const StatementTrace& statement, CursorKind kind) {
+    return CursorOver(Execute(statement), kind);
+  }
 };
 
 // Opens the driver that answers for the connection string; raises ScriptError (db_err::kOpenFailed)
@@ -60,27 +56,5 @@ class ScopedDriverOverride {
   ScopedDriverOverride(const ScopedDriverOverride&) = delete;
   ScopedDriverOverride& operator=(const ScopedDriverOverride&) = delete;
 };
-
-// Every statement a connection of this thread runs, as given and as sent to the database, while the
-// observer lives; for tests and diagnostics. Failing statements are reported too.
-struct StatementTrace {
-  std::string provider;
-  std::string statement;  // as Connection.Execute received it
-  std::string sent;       // after the driver's translation
-};
-using StatementObserver = std::function<void(const StatementTrace&)>;
-class ScopedStatementObserver {
- public:
-  explicit ScopedStatementObserver(StatementObserver observer);
-  ~ScopedStatementObserver();
-  ScopedStatementObserver(const ScopedStatementObserver&) = delete;
-  ScopedStatementObserver& operator=(const ScopedStatementObserver&) = delete;
-
- private:
-  StatementObserver previous_;
-};
-
-// Called by Connection for every statement.
-void ReportStatement(const StatementTrace& trace);
 
 }  // namespace vrel

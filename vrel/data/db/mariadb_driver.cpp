@@ -70,64 +70,91 @@ Variant DoubleValue(std::string_view text) {
   return Variant(v);
 }
 
-class MariaDbDriver : public Driver {
+// The connection, shared by the driver and the results still being read from it.
+struct MariaDbSession {
+  explicit MariaDbSession(MYSQL* handle) : mysql(handle) {}
+  ~MariaDbSession() { mysql_close(mysql); }
+  MariaDbSession(const MariaDbSession&) = delete;
+  MariaDbSession& operator=(const MariaDbSession&) = delete;
+
+  [[noreturn]] void Fail() const { db_err::Raise(db_err::kStatementFailed, Text(mysql_error(mysql), wire)); }
+
+  // Sends `bytes`; its result, not yet read, or null for a statement without rows. The protocol
+  // has one result pending per connection: the results still open are held in memory first.
+  MYSQL_RES* Query(const std::string& bytes) {
+    pending->HoldAll();
+    if (mysql_real_query(mysql, bytes.data(), bytes.size()) != 0) Fail();
+    MYSQL_RES* res = mysql_use_result(mysql);
+    if (!res && mysql_field_count(mysql) != 0) Fail();
+    return res;
+  }
+
+  static std::string Text(std::string_view bytes, const std::string& wire) {
+    return wire.empty() || wire == "utf-8" ? ToUtf8(bytes, "utf-8") : ToUtf8(bytes, wire);
+  }
+
+  MYSQL* mysql;
+  std::string wire = "utf-8";  // the character set of the connection, after SET NAMES
+  std::shared_ptr<PendingResults> pending = std::make_shared<PendingResults>();
+};
+
+// What decoding a column needs of its MYSQL_FIELD, which lives only as long as the result.
+struct FieldType {
+  enum_field_types type;
+  unsigned flags;
+  unsigned charsetnr;
+  unsigned long length;
+};
+
+class MariaDbRows final : public StreamedRows {
  public:
-  explicit MariaDbDriver(MYSQL* mysql) : mysql_(mysql) {}
-  ~MariaDbDriver() override { mysql_close(mysql_); }
-
-  std::string Provider() const override { return "MSDASQL.1"; }
-
-  ResultData Run(const std::string& sql) override {
-    bool has_collate = false;
-    std::string charset = SetNamesCharset(sql, has_collate);
-    if (!charset.empty()) {
-      std::string wire = WireCharsetOf(charset);
-      if (mysql_set_character_set(mysql_, charset.c_str()) != 0) Fail();
-      wire_ = wire;
-      if (!has_collate) return {};
-    }
-    std::string bytes = wire_.empty() || wire_ == "utf-8" ? sql : FromUtf8(sql, wire_);
-    if (mysql_real_query(mysql_, bytes.data(), bytes.size()) != 0) Fail();
-    MYSQL_RES* res = mysql_store_result(mysql_);
-    if (!res) {
-      if (mysql_field_count(mysql_) != 0) Fail();
-      return {};
-    }
-    ResultData result;
+  MariaDbRows(std::shared_ptr<MariaDbSession> session, const StatementTrace& trace, std::string bytes, MYSQL_RES* res)
+      : StreamedRows(session->pending, trace),
+        session_(std::move(session)),
+        bytes_(std::move(bytes)),
+        wire_(session_->wire),
+        res_(res) {
     try {
-      Read(res, result);
+      unsigned columns = mysql_num_fields(res_);
+      MYSQL_FIELD* fields = mysql_fetch_fields(res_);
+      for (unsigned c = 0; c < columns; ++c) {
+        columns_.push_back(MariaDbSession::Text({fields[c].name, fields[c].name_length}, wire_));
+        fields_.push_back({fields[c].type, fields[c].flags, fields[c].charsetnr, fields[c].length});
+      }
+      Begin();
     } catch (...) {
-      mysql_free_result(res);
+      Release();  // the connection must not be left with a result pending
       throw;
     }
-    mysql_free_result(res);
-    return result;
   }
+  ~MariaDbRows() override { Release(); }
 
  private:
-  [[noreturn]] void Fail() {
-    std::string message = mysql_error(mysql_);
-    db_err::Raise(db_err::kStatementFailed, Text(message));
+  void Start() override {
+    if (!res_) res_ = session_->Query(bytes_);
+    if (!res_) session_->Fail();
   }
 
-  std::string Text(std::string_view bytes) const {
-    return wire_.empty() || wire_ == "utf-8" ? ToUtf8(bytes, "utf-8") : ToUtf8(bytes, wire_);
-  }
-
-  void Read(MYSQL_RES* res, ResultData& result) {
-    unsigned columns = mysql_num_fields(res);
-    MYSQL_FIELD* fields = mysql_fetch_fields(res);
-    for (unsigned c = 0; c < columns; ++c) result.columns.push_back(Text({fields[c].name, fields[c].name_length}));
-    result.values.reserve(static_cast<size_t>(mysql_num_rows(res)) * columns);
-    while (MYSQL_ROW row = mysql_fetch_row(res)) {
-      unsigned long* lengths = mysql_fetch_lengths(res);
-      for (unsigned c = 0; c < columns; ++c) {
-        result.values.push_back(row[c] ? Value(fields[c], std::string_view(row[c], lengths[c])) : Variant::Null());
-      }
+  bool Fetch(std::vector<Variant>& values) override {
+    MYSQL_ROW row = mysql_fetch_row(res_);
+    if (!row) {
+      if (mysql_errno(session_->mysql) != 0) session_->Fail();
+      return false;
     }
+    unsigned long* lengths = mysql_fetch_lengths(res_);
+    for (size_t c = 0; c < fields_.size(); ++c) {
+      values.push_back(row[c] ? Value(fields_[c], std::string_view(row[c], lengths[c])) : Variant::Null());
+    }
+    return true;
   }
 
-  Variant Value(const MYSQL_FIELD& field, std::string_view text) const {
+  // Freeing a result that is still being read reads the rest of it off the connection.
+  void Release() override {
+    if (res_) mysql_free_result(res_);
+    res_ = nullptr;
+  }
+
+  Variant Value(const FieldType& field, std::string_view text) const {
     switch (field.type) {
       case MYSQL_TYPE_TINY:
       case MYSQL_TYPE_SHORT:
@@ -159,12 +186,43 @@ class MariaDbDriver : public Driver {
       case MYSQL_TYPE_GEOMETRY: return ByteArrayValue(text.data(), text.size());
       default:
         if (field.charsetnr == kBinaryCharset) return ByteArrayValue(text.data(), text.size());
-        return Variant(Text(text));
+        return Variant(MariaDbSession::Text(text, wire_));
     }
   }
 
-  MYSQL* mysql_;
-  std::string wire_ = "utf-8";
+  std::shared_ptr<MariaDbSession> session_;
+  std::string bytes_;  // the statement as sent, for a restart
+  std::string wire_;   // the character set the result came in
+  std::vector<FieldType> fields_;
+  MYSQL_RES* res_;
+};
+
+class MariaDbDriver : public Driver {
+ public:
+  explicit MariaDbDriver(MYSQL* mysql) : session_(std::make_shared<MariaDbSession>(mysql)) {}
+
+  std::string Provider() const override { return "MSDASQL.1"; }
+
+  std::unique_ptr<RowStream> Execute(const StatementTrace& statement) override {
+    const std::string& sql = statement.sent;
+    bool has_collate = false;
+    std::string charset = SetNamesCharset(sql, has_collate);
+    if (!charset.empty()) {
+      std::string wire = WireCharsetOf(charset);
+      session_->pending->HoldAll();
+      if (mysql_set_character_set(session_->mysql, charset.c_str()) != 0) session_->Fail();
+      session_->wire = wire;
+      if (!has_collate) return nullptr;
+    }
+    const std::string& wire = session_->wire;
+    std::string bytes = wire.empty() || wire == "utf-8" ? sql : FromUtf8(sql, wire);
+    MYSQL_RES* res = session_->Query(bytes);
+    if (!res) return nullptr;
+    return std::make_unique<MariaDbRows>(session_, statement, std::move(bytes), res);
+  }
+
+ private:
+  std::shared_ptr<MariaDbSession> session_;
 };
 
 }  // namespace
@@ -204,7 +262,8 @@ std::unique_ptr<Driver> OpenMariaDbDriver(const ConnectionString& settings) {
   // With backslashes as ordinary characters, a literal whose quotes are doubled cannot be ended
   // early by a "\'" from the request.
   try {
-    driver->Run("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'NO_BACKSLASH_ESCAPES')");
+    const std::string sql = "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'NO_BACKSLASH_ESCAPES')";
+    driver->Execute(StatementTrace{driver->Provider(), sql, sql});
   } catch (const ScriptError& e) {
     db_err::Raise(db_err::kOpenFailed, e.description());
   }

@@ -54,61 +54,99 @@ class StatementHandle {
   SQLHSTMT stmt_ = SQL_NULL_HSTMT;
 };
 
+// The connection, shared by the driver and the results still being read from it.
+struct OdbcSession {
+  explicit OdbcSession(SQLHDBC handle) : dbc(handle) {}
+  ~OdbcSession() {
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  }
+  OdbcSession(const OdbcSession&) = delete;
+  OdbcSession& operator=(const OdbcSession&) = delete;
+
+  SQLHDBC dbc;
+  std::shared_ptr<PendingResults> pending = std::make_shared<PendingResults>();
+};
+
+[[noreturn]] void Fail(SQLHSTMT stmt) { db_err::Raise(db_err::kStatementFailed, Diagnostics(SQL_HANDLE_STMT, stmt)); }
+
+// Runs `sql` on the handle; false for a statement that has no rows to give. Many drivers (SQL
+// Server without MARS among them) allow one pending result per connection: the results still open
+// are held in memory first.
+bool ExecuteOn(OdbcSession& session, SQLHSTMT stmt, const std::string& sql) {
+  session.pending->HoldAll();
+  SQLRETURN rc = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                               static_cast<SQLINTEGER>(sql.size()));
+  if (rc == SQL_NO_DATA) return false;
+  if (!SQL_SUCCEEDED(rc)) Fail(stmt);
+  SQLSMALLINT columns = 0;
+  SQLNumResultCols(stmt, &columns);
+  return columns > 0;
+}
+
 struct ColumnInfo {
   SQLSMALLINT type = SQL_VARCHAR;
   bool is_unsigned = false;
   bool is_money = false;
 };
 
-class OdbcDriver : public Driver {
+class OdbcRows final : public StreamedRows {
  public:
-  OdbcDriver(SQLHDBC dbc, std::string provider) : dbc_(dbc), provider_(std::move(provider)) {}
-  ~OdbcDriver() override {
-    SQLDisconnect(dbc_);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-  }
-
-  std::string Provider() const override { return provider_; }
-
-  ResultData Run(const std::string& sql) override {
-    StatementHandle handle(dbc_);
-    SQLHSTMT stmt = handle.get();
-    SQLRETURN rc = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
-                                 static_cast<SQLINTEGER>(sql.size()));
-    if (rc == SQL_NO_DATA) return {};
-    if (!SQL_SUCCEEDED(rc)) Fail(stmt);
-    ResultData result;
-    SQLSMALLINT columns = 0;
-    SQLNumResultCols(stmt, &columns);
-    if (columns <= 0) return result;
-    std::vector<ColumnInfo> info(static_cast<size_t>(columns));
-    for (SQLSMALLINT c = 1; c <= columns; ++c) {
-      SQLCHAR name[512];
-      SQLSMALLINT name_length = 0, decimals = 0, nullable = 0;
-      SQLULEN size = 0;
-      ColumnInfo& column = info[static_cast<size_t>(c - 1)];
-      SQLDescribeCol(stmt, c, name, sizeof name, &name_length, &column.type, &size, &decimals, &nullable);
-      result.columns.emplace_back(reinterpret_cast<char*>(name));
-      SQLLEN is_unsigned = SQL_FALSE;
-      SQLColAttribute(stmt, c, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &is_unsigned);
-      column.is_unsigned = is_unsigned == SQL_TRUE;
-      SQLCHAR type_name[128] = {};
-      SQLSMALLINT type_name_length = 0;
-      SQLColAttribute(stmt, c, SQL_DESC_TYPE_NAME, type_name, sizeof type_name, &type_name_length, nullptr);
-      column.is_money = IsCurrencyTypeName(reinterpret_cast<char*>(type_name));
+  OdbcRows(std::shared_ptr<OdbcSession> session, const StatementTrace& trace, std::unique_ptr<StatementHandle> handle)
+      : StreamedRows(session->pending, trace),
+        session_(std::move(session)),
+        sql_(trace.sent),
+        handle_(std::move(handle)) {
+    SQLHSTMT stmt = handle_->get();
+    try {
+      SQLSMALLINT columns = 0;
+      SQLNumResultCols(stmt, &columns);
+      info_.resize(static_cast<size_t>(columns));
+      for (SQLSMALLINT c = 1; c <= columns; ++c) {
+        SQLCHAR name[512];
+        SQLSMALLINT name_length = 0, decimals = 0, nullable = 0;
+        SQLULEN size = 0;
+        ColumnInfo& column = info_[static_cast<size_t>(c - 1)];
+        SQLDescribeCol(stmt, c, name, sizeof name, &name_length, &column.type, &size, &decimals, &nullable);
+        columns_.emplace_back(reinterpret_cast<char*>(name));
+        SQLLEN is_unsigned = SQL_FALSE;
+        SQLColAttribute(stmt, c, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &is_unsigned);
+        column.is_unsigned = is_unsigned == SQL_TRUE;
+        SQLCHAR type_name[128] = {};
+        SQLSMALLINT type_name_length = 0;
+        SQLColAttribute(stmt, c, SQL_DESC_TYPE_NAME, type_name, sizeof type_name, &type_name_length, nullptr);
+        column.is_money = IsCurrencyTypeName(reinterpret_cast<char*>(type_name));
+      }
+      open_ = true;
+      Begin();
+    } catch (...) {
+      Release();
+      throw;
     }
-    for (;;) {
-      rc = SQLFetch(stmt);
-      if (rc == SQL_NO_DATA) break;
-      if (!SQL_SUCCEEDED(rc)) Fail(stmt);
-      for (SQLSMALLINT c = 1; c <= columns; ++c) result.values.push_back(Value(stmt, c, info[static_cast<size_t>(c - 1)]));
-    }
-    return result;
   }
+  ~OdbcRows() override { Release(); }
 
  private:
-  [[noreturn]] static void Fail(SQLHSTMT stmt) {
-    db_err::Raise(db_err::kStatementFailed, Diagnostics(SQL_HANDLE_STMT, stmt));
+  void Start() override {
+    if (!open_) open_ = ExecuteOn(*session_, handle_->get(), sql_);
+    if (!open_) Fail(handle_->get());
+  }
+
+  bool Fetch(std::vector<Variant>& values) override {
+    SQLHSTMT stmt = handle_->get();
+    SQLRETURN rc = SQLFetch(stmt);
+    if (rc == SQL_NO_DATA) return false;
+    if (!SQL_SUCCEEDED(rc)) Fail(stmt);
+    for (SQLSMALLINT c = 1; c <= static_cast<SQLSMALLINT>(info_.size()); ++c) {
+      values.push_back(Value(stmt, c, info_[static_cast<size_t>(c - 1)]));
+    }
+    return true;
+  }
+
+  // Closing the cursor frees the connection for the next statement; the handle stays for a restart.
+  void Release() override {
+    if (open_) SQLFreeStmt(handle_->get(), SQL_CLOSE);
+    open_ = false;
   }
 
   // Reads a character or binary value in pieces; nullopt for NULL.
@@ -197,7 +235,28 @@ class OdbcDriver : public Driver {
     }
   }
 
-  SQLHDBC dbc_;
+  std::shared_ptr<OdbcSession> session_;
+  std::string sql_;  // for a restart
+  std::unique_ptr<StatementHandle> handle_;
+  std::vector<ColumnInfo> info_;
+  bool open_ = false;
+};
+
+class OdbcDriver : public Driver {
+ public:
+  OdbcDriver(SQLHDBC dbc, std::string provider)
+      : session_(std::make_shared<OdbcSession>(dbc)), provider_(std::move(provider)) {}
+
+  std::string Provider() const override { return provider_; }
+
+  std::unique_ptr<RowStream> Execute(const StatementTrace& statement) override {
+    auto handle = std::make_unique<StatementHandle>(session_->dbc);
+    if (!ExecuteOn(*session_, handle->get(), statement.sent)) return nullptr;
+    return std::make_unique<OdbcRows>(session_, statement, std::move(handle));
+  }
+
+ private:
+  std::shared_ptr<OdbcSession> session_;
   std::string provider_;
 };
 

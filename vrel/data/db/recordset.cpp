@@ -1,5 +1,7 @@
 #include "vrel/data/db/recordset.h"
 
+#include <algorithm>
+
 #include "vrel/base/error.h"
 #include "vrel/base/variant_array.h"
 #include "vrel/data/db/connection.h"
@@ -56,54 +58,52 @@ int32_t ToInt32(int64_t v) { return v > INT32_MAX ? INT32_MAX : static_cast<int3
 
 }  // namespace
 
-Recordset::Recordset(ResultData rows, int cursor_type)
-    : data_(std::make_shared<const ResultData>(std::move(rows))), cursor_type_(cursor_type) {}
+Recordset::Recordset(std::unique_ptr<Cursor> rows, int cursor_type)
+    : cursor_(std::move(rows)), cursor_type_(cursor_type) {}
 
-const ResultData& Recordset::Data() const {
-  if (!data_) db_err::Raise(db_err::kObjectClosed);
-  return *data_;
+Cursor& Recordset::Rows() const {
+  if (!cursor_) db_err::Raise(db_err::kObjectClosed);
+  return *cursor_;
 }
 
 void Recordset::Open(std::string_view source, const Variant& connection, int cursor_type, int) {
-  if (data_) db_err::Raise(db_err::kObjectOpen);
+  if (cursor_) db_err::Raise(db_err::kObjectOpen);
   if (cursor_type < 0 || cursor_type > 3) db_err::Raise(db_err::kBadArgument);
-  ResultData rows;
+  const CursorKind kind = cursor_type == 0 ? CursorKind::kForwardOnly : CursorKind::kScrollable;
+  std::unique_ptr<Cursor> rows;
   if (connection.IsObject()) {
     auto conn = std::dynamic_pointer_cast<Connection>(connection.ToObject());
     if (!conn) db_err::Raise(db_err::kBadArgument);
-    rows = conn->Run(source);
+    rows = conn->Run(source, kind);
   } else {
     std::string text = connection.Text();
     if (text.empty()) db_err::Raise(db_err::kBadArgument);
+    // The cursor keeps the session of this connection of its own for as long as it reads.
     Connection own;
     own.Open(text);
-    rows = own.Run(source);
+    rows = own.Run(source, kind);
   }
-  if (!rows.HasRows()) return;  // a statement without rows leaves the recordset closed
-  data_ = std::make_shared<const ResultData>(std::move(rows));
+  if (!rows) return;  // a statement without rows leaves the recordset closed
+  cursor_ = std::move(rows);
   cursor_type_ = cursor_type;
   position_ = 0;
 }
 
 void Recordset::Close() {
-  Data();
-  data_.reset();
+  Rows();
+  cursor_.reset();
   position_ = 0;
 }
 
-bool Recordset::Eof() const {
-  Data();
-  return Rows() == 0 || position_ >= static_cast<int64_t>(Rows());
-}
+// Before the first row (after MovePrevious) is not the end: MoveNext goes back to the first row.
+bool Recordset::Eof() const { return !HasRow(std::max<int64_t>(position_, 0)); }
 
-bool Recordset::Bof() const {
-  Data();
-  return Rows() == 0 || position_ < 0;
-}
+bool Recordset::Bof() const { return !HasRow(0) || position_ < 0; }
 
 void Recordset::MoveNext() {
   if (Eof()) db_err::Raise(db_err::kNoCurrentRecord);
   ++position_;
+  cursor_->Forget(position_);
 }
 
 void Recordset::MovePrevious() {
@@ -113,28 +113,31 @@ void Recordset::MovePrevious() {
 }
 
 void Recordset::MoveFirst() {
-  Data();
+  Rows();
   position_ = 0;
 }
 
 void Recordset::MoveLast() {
   RequireScrollable();
-  if (Rows() == 0) db_err::Raise(db_err::kNoCurrentRecord);
-  position_ = static_cast<int64_t>(Rows()) - 1;
+  int64_t rows = cursor_->Count();
+  if (rows == 0) db_err::Raise(db_err::kNoCurrentRecord);
+  position_ = rows - 1;
 }
 
-const Variant& Recordset::Item(size_t column) const {
-  const ResultData& data = Data();
-  if (column >= data.columns.size()) db_err::Raise(db_err::kItemNotFound);
+Variant Recordset::Item(size_t column) const {
+  Cursor& rows = Rows();
+  if (column >= rows.Columns().size()) db_err::Raise(db_err::kItemNotFound);
   if (Eof() || Bof()) db_err::Raise(db_err::kNoCurrentRecord);
-  return data.values[static_cast<size_t>(position_) * data.columns.size() + column];
+  const Variant* row = rows.Row(position_, 0);
+  if (!row) db_err::Raise(db_err::kNoCurrentRecord);
+  return row[column];
 }
 
-const Variant& Recordset::Item(const Variant& index) const {
-  const ResultData& data = Data();
+Variant Recordset::Item(const Variant& index) const {
+  const std::vector<std::string>& columns = Rows().Columns();
   if (index.IsString()) {
-    for (size_t c = 0; c < data.columns.size(); ++c) {
-      if (SameName(data.columns[c], index.Str())) return Item(c);
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (SameName(columns[c], index.Str())) return Item(c);
     }
     db_err::Raise(db_err::kItemNotFound);
   }
@@ -143,31 +146,40 @@ const Variant& Recordset::Item(const Variant& index) const {
   return Item(static_cast<size_t>(column));
 }
 
-int Recordset::FieldCount() const { return static_cast<int>(Data().columns.size()); }
+int Recordset::FieldCount() const { return static_cast<int>(Rows().Columns().size()); }
 
 std::string Recordset::FieldName(int column) const {
-  const ResultData& data = Data();
-  if (column < 0 || static_cast<size_t>(column) >= data.columns.size()) db_err::Raise(db_err::kItemNotFound);
-  return data.columns[static_cast<size_t>(column)];
+  const std::vector<std::string>& columns = Rows().Columns();
+  if (column < 0 || static_cast<size_t>(column) >= columns.size()) db_err::Raise(db_err::kItemNotFound);
+  return columns[static_cast<size_t>(column)];
 }
 
 Variant Recordset::GetRows(int64_t rows) {
-  const ResultData& data = Data();
+  Cursor& cursor = Rows();
   if (rows < -1) db_err::Raise(db_err::kBadArgument);
   if (Eof() || Bof()) db_err::Raise(db_err::kNoCurrentRecord);
-  size_t columns = data.columns.size();
-  size_t left = Rows() - static_cast<size_t>(position_);
-  size_t take = rows == -1 ? left : std::min(left, static_cast<size_t>(rows));
-  VariantArray array({0, static_cast<int32_t>(columns) - 1}, {0, static_cast<int32_t>(take) - 1});
-  // The array keeps each row's columns together, as the rows are stored: one block copy.
-  auto first = data.values.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(position_) * columns);
-  std::copy(first, first + static_cast<ptrdiff_t>(take * columns), array.MutableElements().begin());
-  position_ += static_cast<int64_t>(take);
+  const size_t columns = cursor.Columns().size();
+  const int64_t wanted = rows == -1 ? INT64_MAX : rows;
+  std::vector<Variant> values;
+  int64_t taken = 0;
+  // Rows are asked for one by one with the number still wanted, so that a cursor can read them
+  // in one go; a row that turns out to be gone ends the array.
+  while (taken < wanted && cursor.Has(position_)) {
+    const Variant* row = cursor.Row(position_, wanted - taken);
+    if (!row) break;
+    values.insert(values.end(), row, row + columns);
+    ++taken;
+    ++position_;
+    cursor.Forget(position_);
+  }
+  VariantArray array({0, static_cast<int32_t>(columns) - 1}, {0, static_cast<int32_t>(taken) - 1});
+  // The array keeps each row's columns together, as the rows were read.
+  std::move(values.begin(), values.end(), array.MutableElements().begin());
   return Variant(std::move(array));
 }
 
 void Recordset::RequireScrollable() const {
-  Data();
+  Rows();
   if (cursor_type_ == 0) db_err::Raise(db_err::kNotSupported);
 }
 
@@ -177,18 +189,18 @@ void Recordset::PageSize(int32_t size) {
 }
 
 int32_t Recordset::PageCount() const {
-  Data();
+  Cursor& rows = Rows();
   if (cursor_type_ == 0) return -1;
-  return ToInt32((static_cast<int64_t>(Rows()) + page_size_ - 1) / page_size_);
+  return ToInt32((rows.Count() + page_size_ - 1) / page_size_);
 }
 
 int32_t Recordset::RecordCount() const {
-  Data();
-  return cursor_type_ == 0 ? -1 : ToInt32(static_cast<int64_t>(Rows()));
+  Cursor& rows = Rows();
+  return cursor_type_ == 0 ? -1 : ToInt32(rows.Count());
 }
 
 int32_t Recordset::AbsolutePosition() const {
-  Data();
+  Rows();
   if (cursor_type_ == 0) return -1;
   if (Bof()) return -2;
   if (Eof()) return -3;
@@ -197,12 +209,12 @@ int32_t Recordset::AbsolutePosition() const {
 
 void Recordset::AbsolutePosition(int32_t position) {
   RequireScrollable();
-  if (position < 1 || static_cast<size_t>(position) > Rows()) db_err::Raise(db_err::kBadArgument);
+  if (position < 1 || !HasRow(position - 1)) db_err::Raise(db_err::kBadArgument);
   position_ = position - 1;
 }
 
 int32_t Recordset::AbsolutePage() const {
-  Data();
+  Rows();
   if (cursor_type_ == 0) return -1;
   if (Bof()) return -2;
   if (Eof()) return -3;
@@ -212,7 +224,7 @@ int32_t Recordset::AbsolutePage() const {
 void Recordset::AbsolutePage(int32_t page) {
   RequireScrollable();
   int64_t first = (static_cast<int64_t>(page) - 1) * page_size_;
-  if (page < 1 || first >= static_cast<int64_t>(Rows())) db_err::Raise(db_err::kBadArgument);
+  if (page < 1 || !HasRow(first)) db_err::Raise(db_err::kBadArgument);
   position_ = first;
 }
 
@@ -224,7 +236,7 @@ Variant Recordset::Invoke(std::string_view name, CallKind kind, std::span<Varian
     return Item(RequiredArg(args, 0));
   }
   if (SameName(name, "Fields")) {
-    Data();
+    Rows();
     return Variant(std::make_shared<FieldsObject>(std::static_pointer_cast<Recordset>(shared_from_this())));
   }
   if (SameName(name, "EOF")) return Variant(Eof());
@@ -243,7 +255,7 @@ Variant Recordset::Invoke(std::string_view name, CallKind kind, std::span<Varian
   if (SameName(name, "State")) return Variant(State());
   if (SameName(name, "CursorType")) {
     if (let) {
-      if (data_) db_err::Raise(db_err::kObjectOpen);
+      if (cursor_) db_err::Raise(db_err::kObjectOpen);
       int32_t type = value().ToLong();
       if (type < 0 || type > 3) db_err::Raise(db_err::kBadArgument);
       cursor_type_ = type;

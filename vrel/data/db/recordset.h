@@ -10,7 +10,8 @@
 // Values are typed: whole numbers Long (Double beyond 32 bits), floating point Double, text String,
 // NULL Null, dates Date, binary data Byte arrays. A recordset opened forward-only (cursor type 0,
 // what Connection.Execute gives) answers RecordCount, PageCount and AbsolutePosition with -1, as ADO
-// does; cursor types 1 to 3 scroll and count. Errors carry the ADO numbers (db_error.h): 3021 when
+// does; cursor types 1 to 3 scroll and count. Rows are read from the database as they are asked
+// for (cursor.h): a page of a large result costs that page, not the result. Errors carry the ADO numbers (db_error.h): 3021 when
 // there is no current row, 3265 for an unknown column, 3704 when closed.
 // As a late-bound object its default member is the column value (rs(0), rs("title")).
 #pragma once
@@ -22,7 +23,7 @@
 
 #include "vrel/base/object.h"
 #include "vrel/base/variant.h"
-#include "vrel/data/db/driver.h"
+#include "vrel/data/db/cursor.h"
 
 namespace vrel {
 
@@ -30,7 +31,7 @@ class Recordset : public Object {
  public:
   Recordset() = default;  // closed
   // An open recordset over the rows of a statement.
-  Recordset(ResultData rows, int cursor_type);
+  Recordset(std::unique_ptr<Cursor> rows, int cursor_type);
 
   std::string TypeName() const override { return "Recordset"; }
   Variant Invoke(std::string_view name, CallKind kind, std::span<Variant> args) override;
@@ -40,7 +41,7 @@ class Recordset : public Object {
   // is accepted and ignored (the rows are read-only).
   void Open(std::string_view source, const Variant& connection, int cursor_type = 0, int lock_type = 1);
   void Close();
-  int State() const { return data_ ? 1 : 0; }
+  int State() const { return cursor_ ? 1 : 0; }
   int CursorType() const { return cursor_type_; }
 
   bool Eof() const;
@@ -51,8 +52,8 @@ class Recordset : public Object {
   void MoveLast();
 
   // The value of a column of the current row, by position from 0 or by name (any case).
-  const Variant& Item(const Variant& index) const;
-  const Variant& Item(size_t column) const;
+  Variant Item(const Variant& index) const;
+  Variant Item(size_t column) const;
   int FieldCount() const;
   std::string FieldName(int column) const;
 
@@ -70,12 +71,12 @@ class Recordset : public Object {
   void AbsolutePage(int32_t page);
 
  private:
-  const ResultData& Data() const;  // 3704 when closed
+  Cursor& Rows() const;  // 3704 when closed
   void RequireScrollable() const;
-  size_t Rows() const { return data_ ? data_->RowCount() : 0; }
+  bool HasRow(int64_t index) const { return index >= 0 && Rows().Has(index); }
 
-  std::shared_ptr<const ResultData> data_;
-  int64_t position_ = 0;  // row index; -1 before the first row, Rows() past the last
+  std::unique_ptr<Cursor> cursor_;
+  int64_t position_ = 0;  // row index; -1 before the first row, the row count past the last
   int cursor_type_ = 0;
   int32_t page_size_ = 10;
 };

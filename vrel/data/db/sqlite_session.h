@@ -1,0 +1,70 @@
+// The pieces of the SQLite driver that its cursors share: the open database, which lives as long
+// as the driver or any cursor still reading from it, its pending results, prepared statements, and
+// reading a column of the current row.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vrel/base/variant.h"
+#include "vrel/data/db/row_stream.h"
+
+namespace vrel {
+
+struct SqliteSession {
+  explicit SqliteSession(sqlite3* handle) : db(handle) {}
+  ~SqliteSession() { sqlite3_close_v2(db); }
+  SqliteSession(const SqliteSession&) = delete;
+  SqliteSession& operator=(const SqliteSession&) = delete;
+
+  sqlite3* db;
+  std::shared_ptr<PendingResults> pending = std::make_shared<PendingResults>();
+};
+
+class SqliteStatement {
+ public:
+  SqliteStatement() = default;
+  // Prepares the first statement of `sql`; raises db_err::kStatementFailed with SQLite's text.
+  // `tail`, when given, is set to the text after it.
+  SqliteStatement(sqlite3* db, std::string_view sql, const char** tail = nullptr);
+  ~SqliteStatement() { sqlite3_finalize(stmt_); }
+  SqliteStatement(SqliteStatement&& other) noexcept : stmt_(std::exchange(other.stmt_, nullptr)) {}
+  SqliteStatement& operator=(SqliteStatement&& other) noexcept {
+    std::swap(stmt_, other.stmt_);
+    return *this;
+  }
+  sqlite3_stmt* get() const { return stmt_; }
+  explicit operator bool() const { return stmt_ != nullptr; }
+
+  // Steps once: true on a row, false when done; raises db_err::kStatementFailed on an error.
+  bool Step();
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// How a column's values are read, from its declared type: the type is the same for every row, so
+// it is looked at once per statement rather than once per value.
+struct SqliteColumn {
+  bool is_boolean = false;
+  bool is_currency = false;
+  bool is_date = false;
+};
+std::vector<SqliteColumn> SqliteColumnsOf(sqlite3_stmt* stmt);
+std::vector<std::string> SqliteColumnNames(sqlite3_stmt* stmt);
+
+// The value of column `c` of the statement's current row (sqlite_driver.cpp).
+Variant SqliteColumnValue(sqlite3_stmt* stmt, int c, const SqliteColumn& column);
+// Appends the values of every column of the current row.
+void AppendSqliteRow(sqlite3_stmt* stmt, const std::vector<SqliteColumn>& columns, std::vector<Variant>& values);
+
+// A query that only reads: it neither writes nor begins, ends or rolls back a transaction, so other
+// statements may go on reading while it runs, and it may be run again to give the same rows.
+bool IsPlainQuery(sqlite3_stmt* stmt);
+
+}  // namespace vrel

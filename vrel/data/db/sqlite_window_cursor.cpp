@@ -1,0 +1,188 @@
+#include "vrel/data/db/sqlite_window_cursor.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "vrel/base/error.h"
+#include "vrel/base/text.h"
+#include "vrel/data/db/sql_tokens.h"
+
+namespace vrel {
+namespace {
+
+// Moving back row by row reads the rows before in one window of this many, not a window per row.
+constexpr int64_t kBackwardWindow = 64;
+
+// Whether the query gives the same rows each time it runs.
+bool SameRowsEachRun(const std::vector<SqlToken>& tokens) {
+  for (const SqlToken& t : tokens) {
+    if (t.kind == SqlTokenKind::Word &&
+        (t.IsWord("random") || t.IsWord("randomblob") || t.IsWord("changes") || t.IsWord("total_changes") ||
+         t.IsWord("last_insert_rowid"))) {
+      return false;
+    }
+    if (t.kind == SqlTokenKind::String && LCase(t.text).find("now") != std::string::npos) return false;
+  }
+  return true;
+}
+
+// The query without the semicolon, blanks and comments that may end it, to put inside parentheses.
+std::string QueryBody(const std::vector<SqlToken>& tokens) {
+  size_t end = 0;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].Significant() && !tokens[i].IsPunct(';')) end = i + 1;
+  }
+  std::string body;
+  for (size_t i = 0; i < end; ++i) body += tokens[i].text;
+  return body;
+}
+
+class WindowCursor final : public Cursor, public PendingResult {
+ public:
+  WindowCursor(std::shared_ptr<SqliteSession> session, const StatementTrace& trace, std::string body,
+               sqlite3_stmt* query, int64_t count)
+      : session_(std::move(session)),
+        trace_(trace),
+        body_(std::move(body)),
+        names_(SqliteColumnNames(query)),
+        kinds_(SqliteColumnsOf(query)),
+        width_(static_cast<int64_t>(names_.size())),
+        count_(count) {
+    session_->pending->Add(this);
+  }
+  ~WindowCursor() override {
+    if (!held_) session_->pending->Remove(this);
+  }
+
+  const std::vector<std::string>& Columns() const override { return names_; }
+
+  bool Has(int64_t index) override {
+    if (index >= count_ && held_failure_) std::rethrow_exception(held_failure_);
+    return index >= 0 && index < count_;
+  }
+
+  int64_t Count() override { return count_; }
+
+  const Variant* Row(int64_t index, int64_t ahead) override {
+    if (index < 0 || index >= count_) return nullptr;
+    if (index >= block_first_ && index < block_first_ + block_rows_) return RowInBlock(index);
+    if (held_) return nullptr;
+    if (block_rows_ > 0 && index == block_first_ - 1) {
+      int64_t first = std::max<int64_t>(0, index - kBackwardWindow + 1);
+      OpenWindow(first, index + 1 - first);
+      ReadBlock(first, index + 1 - first);
+      return index < block_first_ + block_rows_ ? RowInBlock(index) : nullptr;
+    }
+    if (!reader_ || index < reader_next_ || index >= reader_end_) {
+      OpenWindow(index, ahead > 0 ? std::min(ahead, count_ - index) : count_ - index);
+    }
+    while (reader_next_ < index) {
+      if (!Step()) return nullptr;
+    }
+    ReadBlock(index, 1);
+    return block_rows_ == 1 ? RowInBlock(index) : nullptr;
+  }
+
+  // The rows are read into memory: from now on the cursor no longer reads the database.
+  void Hold() override {
+    if (held_) return;
+    held_ = true;
+    session_->pending->Remove(this);
+    try {
+      if (count_ > 0) {
+        OpenWindow(0, count_);
+        ReadBlock(0, count_);
+      }
+      reader_ = SqliteStatement();
+    } catch (...) {
+      held_failure_ = std::current_exception();
+      reader_ = SqliteStatement();
+      block_.resize(static_cast<size_t>(block_rows_ * width_));
+    }
+    count_ = block_rows_;
+  }
+
+ private:
+  const Variant* RowInBlock(int64_t index) const { return block_.data() + (index - block_first_) * width_; }
+
+  void OpenWindow(int64_t first, int64_t rows) {
+    reader_ = SqliteStatement();
+    std::string sql = "SELECT * FROM (\n" + body_ + "\n) LIMIT " + std::to_string(rows) + " OFFSET " +
+                      std::to_string(first);
+    ReportStatement(ReadOf(trace_, sql, StatementRole::kRows));
+    reader_ = SqliteStatement(session_->db, sql);
+    reader_next_ = first;
+    reader_end_ = first + rows;
+  }
+
+  // Moves the window on by one row; false when the query has no more rows than this (rows were
+  // deleted since the count), and the count then shrinks to the rows there are.
+  bool Step() {
+    bool on_row = false;
+    try {
+      on_row = reader_.Step();
+    } catch (...) {
+      reader_ = SqliteStatement();
+      throw;
+    }
+    if (!on_row) {
+      count_ = reader_next_;
+      reader_ = SqliteStatement();
+      return false;
+    }
+    ++reader_next_;
+    return true;
+  }
+
+  // Decodes up to `rows` rows from the window, starting at row `first` (where the window stands).
+  void ReadBlock(int64_t first, int64_t rows) {
+    block_.clear();
+    block_first_ = first;
+    block_rows_ = 0;
+    while (block_rows_ < rows && reader_) {
+      if (!Step()) break;
+      AppendSqliteRow(reader_.get(), kinds_, block_);
+      ++block_rows_;
+      // The last row of a window ends its read of the database at once, so no lock is kept.
+      if (reader_next_ == reader_end_) reader_ = SqliteStatement();
+    }
+  }
+
+  std::shared_ptr<SqliteSession> session_;
+  StatementTrace trace_;
+  std::string body_;
+  std::vector<std::string> names_;
+  std::vector<SqliteColumn> kinds_;
+  int64_t width_;
+  int64_t count_;
+  std::vector<Variant> block_;  // decoded rows block_first_ .. block_first_ + block_rows_ - 1
+  int64_t block_first_ = 0, block_rows_ = 0;
+  SqliteStatement reader_;  // the window being read; its next row is row reader_next_
+  int64_t reader_next_ = 0, reader_end_ = 0;
+  bool held_ = false;
+  std::exception_ptr held_failure_;
+};
+
+}  // namespace
+
+std::unique_ptr<Cursor> OpenSqliteWindowCursor(std::shared_ptr<SqliteSession> session, const StatementTrace& trace,
+                                               sqlite3_stmt* query) {
+  if (!IsPlainQuery(query) || sqlite3_column_count(query) == 0) return nullptr;
+  const char* text = sqlite3_sql(query);
+  std::vector<SqlToken> tokens = TokenizeSql(text ? text : "");
+  if (!SameRowsEachRun(tokens)) return nullptr;
+  std::string body = QueryBody(tokens);
+  std::string count_sql = "SELECT count(*) FROM (\n" + body + "\n)";
+  SqliteStatement count;
+  try {
+    count = SqliteStatement(session->db, count_sql);
+  } catch (const ScriptError&) {
+    return nullptr;  // a query that cannot stand in parentheses is stepped through instead
+  }
+  ReportStatement(ReadOf(trace, count_sql, StatementRole::kRowCount));
+  count.Step();
+  int64_t rows = sqlite3_column_int64(count.get(), 0);
+  return std::make_unique<WindowCursor>(std::move(session), trace, std::move(body), query, rows);
+}
+
+}  // namespace vrel
