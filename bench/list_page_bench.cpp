@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,6 +41,14 @@ class LoadSite {
     root_ = pattern;
     std::filesystem::copy(std::filesystem::path(__FILE__).parent_path() / "site", root_,
                           std::filesystem::copy_options::recursive);
+    // A page file changed in the last few seconds is compared by content on every request, which
+    // a deployed site does not pay.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+      if (entry.is_regular_file()) {
+        std::filesystem::last_write_time(entry.path(),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+      }
+    }
     std::stringstream sql;
     sql << std::ifstream(root_ + "/data/news.sql").rdbuf();
     sqlite3* db = nullptr;

@@ -41,9 +41,11 @@ vrel=$build/tools/vrel
 [[ -x $vrel ]] || { echo "list_load.sh: $vrel is missing; run scripts/build.sh release" >&2; exit 1; }
 
 work=$(mktemp -d)
-cp -r bench/site "$work/site"
+# The files keep their times: a page file changed in the last few seconds is compared by content on
+# every request, which a deployed site does not pay.
+cp -r --preserve=timestamps bench/site "$work/site"
 # The demo site's skin: the pages link to it, and its style sheet is the static file measured.
-cp -r site/images "$work/site/images"
+cp -r --preserve=timestamps site/images "$work/site/images"
 sqlite3 "$work/site/data/news.db" <"$work/site/data/news.sql"
 "$vrel" serve --site "$work/site" --listen "127.0.0.1:$port" --threads "$threads" --codepage gbk \
   >/dev/null 2>"$work/serve.log" &
