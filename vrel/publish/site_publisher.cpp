@@ -1,5 +1,7 @@
 #include "vrel/publish/site_publisher.h"
 
+#include <algorithm>
+#include <cctype>
 #include <deque>
 #include <filesystem>
 #include <fstream>
