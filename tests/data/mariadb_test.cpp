@@ -178,6 +178,42 @@ TEST_F(MariaDbTest, ValuesComeBackTyped) {
   EXPECT_EQ(conn.Provider(), "MSDASQL.1");
 }
 
+// The protocol has one pending result per connection: a result still being read is read into
+// memory before the next statement, so cursors stay whole, in the character set they came in.
+TEST_F(MariaDbTest, CursorsStayWholeWhenOtherStatementsRunBetweenReads) {
+  Connection conn;
+  conn.Open(std::string(kServerConnection) + "database=" + database_ + ";");
+  conn.Execute("create table t (id int primary key, s varchar(20))");
+  std::string insert = "insert into t values ";
+  for (int i = 1; i <= 50; ++i) insert += (i > 1 ? ",(" : "(") + std::to_string(i) + ",'文" + std::to_string(i) + "')";
+  conn.Execute(insert);
+  auto forward = conn.Execute("select id, s from t order by id");
+  forward->MoveNext();
+  Recordset keyset;
+  auto shared = std::make_shared<Connection>();
+  shared->Open(std::string(kServerConnection) + "database=" + database_ + ";");
+  keyset.Open("select id from t order by id desc", Variant(shared), 1, 1);
+  keyset.AbsolutePosition(10);
+  auto other = shared->Execute("select count(*) from t");  // the keyset is read before it runs
+  EXPECT_EQ(other->Item(size_t{0}).ToLong(), 50);
+
+  conn.Execute("SET NAMES gbk");
+  conn.Execute("update t set s = 'x'");
+  conn.Execute("delete from t where id > 25");
+  EXPECT_EQ(conn.Execute("select count(*) from t")->Item(size_t{0}).ToLong(), 25);
+  std::vector<std::string> rest;
+  for (; !forward->Eof(); forward->MoveNext()) rest.push_back(forward->Item(1).Str());
+  ASSERT_EQ(rest.size(), 49u);
+  EXPECT_EQ(rest.front(), "文2");
+  EXPECT_EQ(rest.back(), "文50");
+  EXPECT_EQ(keyset.RecordCount(), 50);
+  EXPECT_EQ(keyset.GetRows(3).Array().At(0, 2).ToLong(), 39);
+  // MoveFirst on a forward-only result runs the statement again, and finds the table as it is now.
+  forward->MoveFirst();
+  EXPECT_EQ(forward->Item(1).Str(), "x");
+  EXPECT_EQ(forward->GetRows().Array().UBound(2), 24);
+}
+
 TEST_F(MariaDbTest, NewConnSetsItsOwnCharacterSet) {
   Run([&](Lib& lib) {
     auto utf8 = lib.NewConn("mysql://vrel:vrel@" + database_, "utf8mb4");

@@ -62,6 +62,32 @@ TEST(OdbcDriverTest, APassedOdbcConnectionSpeaksTheMySqlDialect) {
   });
 }
 
+// Many ODBC drivers (SQL Server's without MARS) allow one pending result per connection: a result
+// still being read is read into memory before the next statement, and stays whole.
+TEST(OdbcDriverTest, CursorsStayWholeWhenOtherStatementsRunBetweenReads) {
+  testing::TempFolder folder;
+  std::string file = folder.File("odbc.db");
+  std::string sql = "create table t (id integer primary key, s varchar(20));";
+  for (int i = 1; i <= 30; ++i) sql += "insert into t (s) values ('s" + std::to_string(i) + "');";
+  testing::SqliteExec(file, sql);
+  auto conn = NewConnectionObject();
+  conn->Open("Driver=SQLite3;Database=" + file);
+  auto forward = conn->Execute("select id, s from t order by id");
+  forward->MoveNext();
+  Recordset keyset;
+  keyset.Open("select id from t order by id desc", Variant(conn), 1, 1);
+  keyset.AbsolutePosition(5);
+  EXPECT_EQ(conn->Execute("update t set s = 'x'")->State(), 0);
+  conn->Execute("delete from t where id > 10");
+  EXPECT_EQ(testing::SqliteRows(file, "select count(*), min(s) from t"), "10|x");
+  EXPECT_EQ(forward->Item(1).Str(), "s2");
+  EXPECT_EQ(forward->GetRows().Array().UBound(2), 28);
+  EXPECT_EQ(keyset.Item(size_t{0}).ToLong(), 26);
+  EXPECT_EQ(keyset.RecordCount(), 30);
+  keyset.MoveLast();
+  EXPECT_EQ(keyset.Item(size_t{0}).ToLong(), 1);
+}
+
 TEST(OdbcDriverTest, SqlOleDbStringsBecomeFreeTdsStrings) {
   struct Case {
     const char* given;
