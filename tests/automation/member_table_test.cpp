@@ -141,15 +141,14 @@ TEST(LibTableTest, EveryMemberDeclaredInLibHeaderIsRegistered) {
   }
 }
 
-// Passes once every part of the library is built; until then it names what is still missing.
+// A member of the interface that the table lacks is one that scripts cannot call: the test names it.
 TEST(LibTableTest, EveryInterfaceMemberResolves) {
-  std::vector<std::string_view> missing = MissingLibMembers();
-  if (!missing.empty()) {
-    std::string names;
-    for (std::string_view name : missing) names += " " + std::string(name);
-    GTEST_SKIP() << missing.size() << " members are not built yet:" << names;
+  std::string missing;
+  for (std::string_view name : MissingLibMembers()) missing += " " + std::string(name);
+  EXPECT_EQ(missing, "") << "members of the interface that scripts cannot call";
+  for (const InterfaceEntry& entry : LibInterface()) {
+    EXPECT_NE(LibTable().Find(entry.name), nullptr) << entry.name;
   }
-  for (const InterfaceEntry& entry : LibInterface()) EXPECT_NE(LibTable().Find(entry.name), nullptr);
 }
 
 TEST(LibConfigTableTest, SettingsAreWriteOnlyButCachePre) {

@@ -222,6 +222,7 @@ TEST_F(LibQueryTest, TermDieAndGoCloseTheConnection) {
     EXPECT_TRUE(lib.Query("select 1").IsEmpty());
     EXPECT_TRUE(lib.Errmsg.Text().starts_with("Object required<br />")) << lib.Errmsg.Text();
   });
+  ASSERT_TRUE(seen);
   EXPECT_EQ(seen->State(), 0);
   site_.Run([&](Lib& lib) {
     EXPECT_NE(SharedConnection(), seen);  // each Lib renews it
