@@ -1,5 +1,6 @@
 // Every pattern the library runs through `Reg` compiles in the dialect and behaves as its callers
-// rely on, on small samples. `Reg` has Global and IgnoreCase on.
+// rely on, on small samples: the members' own pattern texts, not copies. `Reg` has Global and
+// IgnoreCase on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,9 +8,14 @@
 
 #include "vrel/base/error.h"
 #include "vrel/base/regex.h"
+#include "vrel/services/http_fetch.h"
+#include "vrel/templates/template_patterns.h"
+#include "vrel/text/validation_patterns.h"
 
 namespace vrel {
 namespace {
+
+using namespace template_patterns;
 
 RegExp Reg(const std::string& pattern) {
   RegExp re;
@@ -41,7 +47,7 @@ using Texts = std::vector<std::string>;
 // ---- Template loading ----
 
 TEST(RegexPatternsTest, ServerSideIncludeBecomesIncludeMarker) {
-  const std::string pattern = R"re(<!--#include file="(../)*(.+?)"-->)re";
+  const std::string pattern = kIncludeDirective;
   struct {
     const char* html;
     const char* expected;
@@ -55,13 +61,12 @@ TEST(RegexPatternsTest, ServerSideIncludeBecomesIncludeMarker) {
 
 TEST(RegexPatternsTest, IncludeMarkers) {
   const std::string html = "x{FILE:inc/a.html cache='600'}y{file:b.html}\n{file:c.html}";
-  EXPECT_EQ(Group("{file:(.+?)}", html, 0), (Texts{"inc/a.html cache='600'", "b.html", "c.html"}));
-  EXPECT_EQ(Values("{file:(.+?)}", html)[0], "{FILE:inc/a.html cache='600'}");
+  EXPECT_EQ(Group(kIncludeMarker, html, 0), (Texts{"inc/a.html cache='600'", "b.html", "c.html"}));
+  EXPECT_EQ(Values(kIncludeMarker, html)[0], "{FILE:inc/a.html cache='600'}");
 }
 
 TEST(RegexPatternsTest, AssetLinksPointIntoTheTemplateFolder) {
-  const std::string pattern =
-      R"re(<(.*?)(src=|href=|value=|background=)(['|"])(../)*(images/|css/|js/)(.*?)\3(.*?)>)re";
+  const std::string pattern = kAssetLink;
   auto rewrite = [&](const std::string& html, const std::string& source = "/skin/") {
     return Replace(html, pattern, "<$1$2$3" + source + "$5$6$3$7>");
   };
@@ -88,7 +93,7 @@ TEST(RegexPatternsTest, AssetLinksPointIntoTheTemplateFolder) {
 // ---- Template tags ----
 
 TEST(RegexPatternsTest, BlockTags) {
-  const std::string pattern = R"re(<vrelpad([\s\S]*?)>([\s\S]*?)</vrelpad>)re";
+  const std::string pattern = kBlockTag;
   const std::string html = "<VRELPAD a=\"1\">one\nline</vrelpad> <vrelpadxyz>two</VRELPAD>";
   EXPECT_EQ(Group(pattern, html, 0), (Texts{" a=\"1\"", "xyz"}));
   EXPECT_EQ(Group(pattern, html, 1), (Texts{"one\nline", "two"}));
@@ -99,8 +104,7 @@ TEST(RegexPatternsTest, BlockTags) {
 }
 
 TEST(RegexPatternsTest, NestedBlockTags) {
-  const std::string pattern =
-      R"re(<vrelpad([\s\S]*?)>([\s\S]*?)<vrelpad([\s\S]*?)>([\s\S]*?)</vrelpad>([\s\S]*?)</vrelpad>)re";
+  const std::string pattern = kNestedBlockTag;
   std::vector<RegMatch> m = Reg(pattern).Execute("<vrelpad a>B[sub.x]<vrelpad c>D</vrelpad>E</vrelpad>");
   ASSERT_EQ(m.size(), 1u);
   std::vector<std::optional<std::string>> groups{" a", "B[sub.x]", " c", "D", "E"};
@@ -113,7 +117,7 @@ TEST(RegexPatternsTest, NestedBlockTags) {
 }
 
 TEST(RegexPatternsTest, AttributeList) {
-  const std::string pattern = R"re((\_{0,1}[A-Za-z]+)=(['|"])(.+?)(\2))re";
+  const std::string pattern = kAttributeList;
   const std::string t = R"( a='1' _b="x y" C=|z| data-id="5" h1="no" )";
   EXPECT_EQ(Group(pattern, t, 0), (Texts{"a", "_b", "C", "id"}));
   EXPECT_EQ(Group(pattern, t, 2), (Texts{"1", "x y", "z", "5"}));
@@ -123,7 +127,7 @@ TEST(RegexPatternsTest, AttributeList) {
 
 TEST(RegexPatternsTest, AttributeLookup) {
   auto lookup = [](const std::string& name, const std::string& t) {
-    Texts v = Group(" " + name + R"re(=(['|"])(.+?)(\1) )re", t, 1);
+    Texts v = Group(AttributeLookup(name), t, 1);
     return v.empty() ? std::string("<none>") : v[0];
   };
   EXPECT_EQ(lookup("cache", " cache='60' "), "60");
@@ -135,7 +139,7 @@ TEST(RegexPatternsTest, AttributeLookup) {
 }
 
 TEST(RegexPatternsTest, ConditionalBlocks) {
-  const std::string pattern = R"re(<if test=(['|"])(.+?)(\1)>([\s\S]*?)</if>)re";
+  const std::string pattern = kConditionalBlock;
   const std::string html = "<IF TEST=\"a>1\">yes\n<ELSE>no</if><if test='b'>x</if>";
   EXPECT_EQ(Group(pattern, html, 1), (Texts{"a>1", "b"}));
   EXPECT_EQ(Group(pattern, html, 3), (Texts{"yes\n<ELSE>no", "x"}));
@@ -163,29 +167,26 @@ TEST(RegexPatternsTest, KeywordsBetweenTags) {
 // ---- Picture extraction ----
 
 TEST(RegexPatternsTest, PictureAddresses) {
-  const std::string extensions = "jpg|gif|png|bmp|jpeg";
-  const std::string absolute = R"re((http://(.[^>]+?)\.()re" + extensions + "))";
+  const std::string absolute = PictureAddress("http://");
   EXPECT_EQ(Values(absolute, R"(<img src="http://a.com/x.jpg"><img src="http://b.com/y.PNG">)"),
             (Texts{"http://a.com/x.jpg", "http://b.com/y.PNG"}));
   EXPECT_TRUE(Values(absolute, R"(<img src="https://a.com/x.jpg"><img src="up/a.gif">)").empty());
   EXPECT_EQ(Values(absolute, "http://a.com/b.gifts http://a.com/p.jpg.html"),
             (Texts{"http://a.com/b.gif", "http://a.com/p.jpg"}));
-  auto prefixed = [&](const std::string& prefix) { return "(" + prefix + R"re((.[^>]+?)\.()re" + extensions + "))"; };
-  EXPECT_EQ(Values(prefixed("/up/"), R"(<img src="/up/ab.gif">)"), (Texts{"/up/ab.gif"}));
-  EXPECT_THROW(Reg(prefixed("/up/(")).Test("x"), ScriptError);
+  EXPECT_EQ(Values(PictureAddress("/up/"), R"(<img src="/up/ab.gif">)"), (Texts{"/up/ab.gif"}));
+  EXPECT_THROW(Reg(PictureAddress("/up/(")).Test("x"), ScriptError);
 }
 
 // ---- HTML formatter ----
 
 TEST(RegexPatternsTest, MultiLineScripts) {
-  const std::string pattern = R"re(<script([\s\S]*?)</script>)re";
-  EXPECT_EQ(Values(pattern, "<script>\r\nvar a;\r\n</script>x<SCRIPT src=a></script>"),
+  EXPECT_EQ(Values(kScriptElement, "<script>\r\nvar a;\r\n</script>x<SCRIPT src=a></script>"),
             (Texts{"<script>\r\nvar a;\r\n</script>", "<SCRIPT src=a></script>"}));
 }
 
 TEST(RegexPatternsTest, EmptyContainersJoin) {
   auto join = [](const std::string& html, const std::string& t) {
-    return Replace(html, "<" + t + "(.*?)>\r\n(\t)+</" + t + ">", "<" + t + "$1></" + t + ">");
+    return Replace(html, EmptyContainer(t), "<" + t + "$1></" + t + ">");
   };
   EXPECT_EQ(join("\t<div class=\"a\">\r\n\t\t</div>\r\n", "div"), "\t<div class=\"a\"></div>\r\n");
   EXPECT_EQ(join("<DIV>\r\n\t</DIV>", "div"), "<div></div>");
@@ -196,43 +197,37 @@ TEST(RegexPatternsTest, EmptyContainersJoin) {
 
 struct Named {
   const char* name;
-  const char* pattern;
   std::vector<std::string> accepted;
   std::vector<std::string> rejected;
 };
 
 TEST(RegexPatternsTest, NamedValidationPatterns) {
   const std::vector<Named> named = {
-      {"username", R"re(^[A-Za-z0-9\u4e00-\u9fa5]+$)re", {"abc中文123", "龥"}, {"", "ab_c", "a b", "あ"}},
-      {"char", R"re(^[A-Za-z0-9]+$)re", {"Ab9"}, {"", "a b", "中"}},
-      {"email", R"re(^([0-9a-zA-Z]([-.\w]*[0-9a-zA-Z])*@([0-9a-zA-Z][-\w]*\.)+[a-zA-Z]*)$)re",
-       {"a.b-c_d@x.com", "A@B.CN", "ab@x.com."}, {"", "ab.@x.com", "a@b", "@x.com"}},
-      {"japan", R"re([\u3040-\u30ff]+)re", {"中文あ", "カ"}, {"", "中文"}},
-      {"qq", R"re(^[1-9][0-9]{4,}$)re", {"12345", "123456789"}, {"", "01234", "1234"}},
-      {"en", R"re(^[A-Za-z]+$)re", {"AbC"}, {"", "Ab1"}},
-      {"cn", R"re(^[\u4e00-\u9fa5]+$)re", {"中文"}, {"", "中a", "あ"}},
-      {"int", R"re(^[0-9]+$)re", {"0123"}, {"", "-1", "1.5"}},
-      {"url",
-       R"re(^(http|https):(\/\/|\\\\)(([\w\/\\\+\-~`@:%])+\.)+([\w\/\\\.\=\?\+\-~`@\':!%#]|(&)|&)+)re",
-       {"http://www.a.com/x?y=1&z=2 and more", "HTTPS://a.b", "http:\\\\a.com"},
+      {"username", {"abc中文123", "龥"}, {"", "ab_c", "a b", "あ"}},
+      {"char", {"Ab9"}, {"", "a b", "中"}},
+      {"email", {"a.b-c_d@x.com", "A@B.CN", "ab@x.com."}, {"", "ab.@x.com", "a@b", "@x.com"}},
+      {"japan", {"中文あ", "カ"}, {"", "中文"}},
+      {"qq", {"12345", "123456789"}, {"", "01234", "1234"}},
+      {"en", {"AbC"}, {"", "Ab1"}},
+      {"cn", {"中文"}, {"", "中a", "あ"}},
+      {"int", {"0123"}, {"", "-1", "1.5"}},
+      {"url", {"http://www.a.com/x?y=1&z=2 and more", "HTTPS://a.b", "http:\\\\a.com"},
        {"", "http://localhost/x", "ftp://a.com", "http:/a.com"}},
-      {"ftp",
-       R"re(^ftp:(\/\/|\\\\)(([\w\/\\\+\-~`@:%])+\.)+([\w\/\\\.\=\?\+\-~`@\':!%#]|(&)|&)+)re",
-       {"ftp://files.a.com/x"}, {"", "http://a.com"}},
-      {"ip",
-       R"re(^(0|[1-9]\d?|[0-1]\d{2}|2[0-4]\d|25[0-5])\.(0|[1-9]\d?|[0-1]\d{2}|2[0-4]\d|25[0-5])\.(0|[1-9]\d?|[0-1]\d{2}|2[0-4]\d|25[0-5])\.(0|[1-9]\d?|[0-1]\d{2}|2[0-4]\d|25[0-5])$)re",
-       {"192.168.0.1", "001.2.3.4", "255.255.255.0"}, {"", "01.2.3.4", "256.1.1.1", "1.2.3"}},
-      {"domain", R"re(^[A-Za-z0-9\-]+\.([A-Za-z]{2,4}|[A-Za-z]{2,4}\.[A-Za-z]{2})$)re",
-       {"abc.com", "a-b.com.cn"}, {"", "www.abc.com", "abc.c"}},
-      {"mobile", R"re(^((\(\d{2,3}\))|(\d{3}\-))?(1[35][0-9]|189)\d{8}$)re",
-       {"13912345678", "(86)13912345678", "086-15912345678", "18912345678"}, {"", "14912345678", "1391234567"}},
-      {"phone", R"re(^((\(\d{2,3}\))|(\d{3}\-))?(\(0\d{2,3}\)|0\d{2,3}-)?[1-9]\d{6,7}(\-\d{1,4})?$)re",
-       {"010-12345678", "(010)1234567", "12345678-123", "(86)(0755)87654321"}, {"", "0123456", "010-123456"}},
-      {"zip", R"re(^[1-9]\d{5}$)re", {"100080"}, {"", "012345", "10008"}},
+      {"ftp", {"ftp://files.a.com/x"}, {"", "http://a.com"}},
+      {"ip", {"192.168.0.1", "001.2.3.4", "255.255.255.0"}, {"", "01.2.3.4", "256.1.1.1", "1.2.3"}},
+      {"domain", {"abc.com", "a-b.com.cn"}, {"", "www.abc.com", "abc.c"}},
+      {"mobile", {"13912345678", "(86)13912345678", "086-15912345678", "18912345678"},
+       {"", "14912345678", "1391234567"}},
+      {"phone", {"010-12345678", "(010)1234567", "12345678-123", "(86)(0755)87654321"},
+       {"", "0123456", "010-123456"}},
+      {"zip", {"100080"}, {"", "012345", "10008"}},
   };
-  ASSERT_EQ(named.size(), 15u);
+  // One case for each of the patterns Check knows, and none for a name it does not know.
+  ASSERT_EQ(named.size(), std::size(kValidationPatterns));
   for (const Named& n : named) {
-    RegExp re = Reg(n.pattern);
+    const char* pattern = NamedValidationPattern(n.name);
+    ASSERT_NE(pattern, nullptr) << n.name;
+    RegExp re = Reg(pattern);
     for (const std::string& v : n.accepted) EXPECT_TRUE(re.Test(v)) << n.name << " should accept " << v;
     for (const std::string& v : n.rejected) EXPECT_FALSE(re.Test(v)) << n.name << " should reject " << v;
   }
@@ -247,11 +242,19 @@ TEST(RegexPatternsTest, ReplaceWithDefaultTextDeletesEveryMatch) {
 // ---- HTTP fetch ----
 
 TEST(RegexPatternsTest, DeclaredCharacterSet) {
-  const std::string pattern = R"re((<meta).+?(charset=)(.+?)".{0,}?\>)re";
-  EXPECT_EQ(Group(pattern, R"(<META http-equiv="Content-Type" content="text/html; charset=GB2312" />)", 2),
-            (Texts{"GB2312"}));
-  EXPECT_EQ(Group(pattern, R"(<head><meta charset="utf-8"><title>)", 2), (Texts{"\"utf-8"}));
-  EXPECT_TRUE(Values(pattern, "<meta charset=utf-8>").empty());
+  const std::string pattern = kMetaCharsetPattern;
+  const struct {
+    const char* html;
+    Texts charset;
+  } cases[] = {
+      {R"(<META http-equiv="Content-Type" content="text/html; charset=GB2312" />)", {"GB2312"}},
+      {R"(<head><meta charset="utf-8"><title>)", {"utf-8"}},
+      {"<meta charset=utf-8>", {"utf-8"}},
+      {"<meta content='text/html;charset = gbk'>", {"gbk"}},
+      {"<meta\ncharset=gbk>", {}},                    // not across a line break
+      {R"(<meta name="a"><p>charset=gbk</p>)", {}},  // nor beyond its tag
+  };
+  for (const auto& c : cases) EXPECT_EQ(Group(pattern, c.html, 2), c.charset) << c.html;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "tests/support/lib_page.h"
 #include "vrel/base/error.h"
+#include "vrel/text/validation_patterns.h"
 
 namespace vrel {
 namespace {
@@ -50,7 +51,7 @@ TEST(CheckTest, NamedPatterns) {
 TEST(CheckTest, NamesIgnoreCaseButNotSpacesAndOwnPatternsIgnoreCase) {
   OnPage([](Lib& lib) {
     EXPECT_TRUE(lib.Check("a@b.cn", "EMAIL"));
-    EXPECT_EQ(lib.Reg->Pattern().substr(0, 12), "^([0-9a-zA-Z");
+    EXPECT_EQ(lib.Reg->Pattern(), NamedValidationPattern("email"));
     // " email" is no name: it is a pattern of its own, which this text does not contain.
     EXPECT_FALSE(lib.Check("a@b.cn", " email"));
     EXPECT_TRUE(lib.Check("x email", " email"));

@@ -19,12 +19,6 @@ namespace vrel {
 
 namespace {
 
-// What a page declares in its meta tag: the http-equiv form (content="text/html; charset=gbk") or
-// the HTML5 one (<meta charset="utf-8">, quoted or not). The third group is the character set; it
-// ends at a quote, blank, ";", "/" or ">", so an opening quote is never taken into the name. The
-// declaration is looked for inside one <meta> tag on one line.
-constexpr const char* kMetaCharsetPattern = "(<meta)[^>\\n]+?(charset\\s*=\\s*)[\"']?([^\"'\\s;/>]+)";
-
 // Used when neither the page nor the response names a character set, as the file members do.
 constexpr const char* kDefaultCharset = "GB2312";
 

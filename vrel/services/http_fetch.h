@@ -27,6 +27,12 @@ Variant FetchUrl(std::string_view url, std::string_view kind, std::string_view m
 // character set is unknown or the value holds no bytes.
 std::string DecodeBytes(const Variant& bytes, std::string_view charset);
 
+// What a page declares in its meta tag, as a pattern for Reg: the http-equiv form
+// (content="text/html; charset=gbk") or the HTML5 one (<meta charset="utf-8">, quoted or not). The
+// third group is the character set; it ends at a quote, blank, ";", "/" or ">", so an opening quote
+// is never taken into the name. The declaration is looked for inside one <meta> tag on one line.
+inline constexpr const char* kMetaCharsetPattern = "(<meta)[^>\\n]+?(charset\\s*=\\s*)[\"']?([^\"'\\s;/>]+)";
+
 // Puts the HTTP components ("Microsoft.XMLHTTP", "msxml2.xmlhttp") and "ADODB.Stream" into the
 // component registry. Only the first call registers, so a test's RegistryOverride made after it
 // stays in force; the procedures that create the components call it.

@@ -7,6 +7,7 @@
 
 #include "vrel/base/text.h"
 #include "vrel/frame/lib.h"
+#include "vrel/templates/template_patterns.h"
 #include "vrel/text/lib_reg.h"
 
 namespace vrel {
@@ -81,7 +82,7 @@ Variant Lib::FormatHTML(const Variant& HTML) {
 
   std::vector<std::string> scripts;
   RegExp& reg = LibReg(*this);
-  reg.Pattern("<script([\\s\\S]*?)</script>");
+  reg.Pattern(template_patterns::kScriptElement);
   for (const RegMatch& match : reg.Execute(s)) {
     if (match.Value.find(kCrLf) == std::string::npos && match.Value.find('\t') == std::string::npos) continue;
     scripts.push_back(match.Value);
@@ -101,8 +102,7 @@ Variant Lib::FormatHTML(const Variant& HTML) {
 
   for (const char* t : kContainers) {
     std::string tag = t;
-    s = Replacex(s, "<" + tag + "(.*?)>" + std::string(kCrLf) + "(\t)+</" + tag + ">", "<" + tag + "$1></" + tag + ">")
-            .ToString();
+    s = Replacex(s, template_patterns::EmptyContainer(tag), "<" + tag + "$1></" + tag + ">").ToString();
   }
   for (size_t k = 1; k <= scripts.size(); ++k) s = Replace(s, Placeholder(static_cast<int>(k)), scripts[k - 1]);
   return IndentScriptBodies(s);

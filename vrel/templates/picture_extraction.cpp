@@ -1,6 +1,7 @@
 // Lib member GetPicture: the picture addresses of an HTML fragment.
 #include "vrel/base/variant_array.h"
 #include "vrel/frame/lib.h"
+#include "vrel/templates/template_patterns.h"
 #include "vrel/text/lib_reg.h"
 
 namespace vrel {
@@ -11,7 +12,7 @@ Variant Lib::GetPicture(const Variant& HTML, const Variant& PicSrc) {
   std::string prefix = PicSrc.Text();
   if (prefix.empty()) prefix = "http://";
   RegExp& reg = LibReg(*this);
-  reg.Pattern("(" + prefix + "(.[^>]+?)\\.(jpg|gif|png|bmp|jpeg))");
+  reg.Pattern(template_patterns::PictureAddress(prefix));
   std::vector<Variant> addresses;
   for (RegMatch& match : reg.Execute(html)) addresses.emplace_back(std::move(match.Value));
   if (addresses.empty()) return Variant::Null();

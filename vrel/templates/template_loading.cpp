@@ -6,6 +6,7 @@
 #include "vrel/base/regex.h"
 #include "vrel/base/text.h"
 #include "vrel/frame/lib.h"
+#include "vrel/templates/template_patterns.h"
 
 namespace vrel {
 
@@ -36,11 +37,10 @@ Variant Lib::GetTemplate(const Variant& vPath, const Variant& vSource, const Var
 
   html = GetFile(vPath, charset).Text();
   // The host's include comments become our own markers, so that this member includes the file.
-  // "(../)*" eats any two characters and a slash, so a two-letter leading folder goes too.
-  html = Replacex(html, "<!--#include file=\"(../)*(.+?)\"-->", "{file:$2}").Text();
+  html = Replacex(html, template_patterns::kIncludeDirective, "{file:$2}").Text();
 
   if (LCase(html).find("{file:") != std::string::npos) {
-    Reg->Pattern("{file:(.+?)}");
+    Reg->Pattern(template_patterns::kIncludeMarker);
     std::vector<RegMatch> markers = Reg->Execute(html);
     for (const RegMatch& marker : markers) {
       std::vector<std::string> spec = Split(marker.SubMatches[0].value_or("") + " ", " ");
@@ -60,9 +60,7 @@ Variant Lib::GetTemplate(const Variant& vPath, const Variant& vSource, const Var
     }
   }
 
-  html = Replacex(html, "<(.*?)(src=|href=|value=|background=)(['|\"])(../)*(images/|css/|js/)(.*?)\\3(.*?)>",
-                  "<$1$2$3" + source + "$5$6$3$7>")
-             .Text();
+  html = Replacex(html, template_patterns::kAssetLink, "<$1$2$3" + source + "$5$6$3$7>").Text();
   if (cached) Cache(vPath, html);
   return html;
 }

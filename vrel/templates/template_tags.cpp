@@ -8,6 +8,7 @@
 #include "vrel/base/text.h"
 #include "vrel/base/variant_array.h"
 #include "vrel/frame/lib.h"
+#include "vrel/templates/template_patterns.h"
 
 namespace vrel {
 
@@ -33,14 +34,13 @@ Variant Lib::Parser(const Variant& vCode, bool vDuble) {
   std::string code = vCode.ToString();
   std::vector<Variant> found;
   if (!vDuble) {
-    Reg->Pattern("<vrelpad([\\s\\S]*?)>([\\s\\S]*?)</vrelpad>");
+    Reg->Pattern(template_patterns::kBlockTag);
     for (const RegMatch& m : Reg->Execute(code)) found.push_back(Tuple({m.Value, Group(m, 0), Group(m, 1)}));
     return ArrayOrNull(std::move(found));
   }
   std::string lower = LCase(code);
   if (!Contains(lower, "[sub.") && !Contains(lower, "[sub:")) return Variant();
-  Reg->Pattern(
-      "<vrelpad([\\s\\S]*?)>([\\s\\S]*?)<vrelpad([\\s\\S]*?)>([\\s\\S]*?)</vrelpad>([\\s\\S]*?)</vrelpad>");
+  Reg->Pattern(template_patterns::kNestedBlockTag);
   for (const RegMatch& m : Reg->Execute(code)) {
     std::string before = Group(m, 1);
     std::string after = Group(m, 4);
@@ -58,15 +58,14 @@ Variant Lib::GetAttr(const Variant& vCode, const Variant& vAttr) {
   std::string t = " " + code + " ";
   std::string name = LCase(vAttr.Text());
   if (name.empty()) {
-    Reg->Pattern("(\\_{0,1}[A-Za-z]+)=(['|\"])(.+?)(\\2)");
+    Reg->Pattern(template_patterns::kAttributeList);
     std::vector<Variant> pairs;
     for (const RegMatch& m : Reg->Execute(t)) pairs.push_back(Tuple({Group(m, 0), Group(m, 2)}));
     return ArrayOrNull(std::move(pairs));
   }
   std::string lower = LCase(t);
   if (!Contains(lower, " " + name + "=\"") && !Contains(lower, " " + name + "='")) return Variant();
-  // The name goes into the pattern as written: callers pass plain attribute names.
-  Reg->Pattern(" " + name + "=(['|\"])(.+?)(\\1) ");
+  Reg->Pattern(template_patterns::AttributeLookup(name));
   std::vector<RegMatch> matches = Reg->Execute(t);
   if (matches.empty()) return Variant();
   std::string value = Group(matches.front(), 1);
@@ -80,7 +79,7 @@ Variant Lib::GetAttr(const Variant& vCode, const Variant& vAttr) {
 
 Variant Lib::ParserIF(const Variant& vCode) {
   std::string code = vCode.ToString();
-  Reg->Pattern("<if test=(['|\"])(.+?)(\\1)>([\\s\\S]*?)</if>");
+  Reg->Pattern(template_patterns::kConditionalBlock);
   std::vector<Variant> found;
   for (const RegMatch& m : Reg->Execute(code)) {
     std::string body = Replace(Group(m, 3), "<else>", "<else>", 1, -1, true) + "<else>";
