@@ -1,17 +1,21 @@
 // Lib member ParserKey: links the site's keywords in the text between the tags of an HTML fragment.
 //
 // The keyword rows (name, style, fontsize, url, replacenum, target) are read once per 9999 seconds
-// into the application cache entry "parserkey". Each keyword's pattern takes the stretch from a ">"
-// through tag-free text to the "<" after the keyword, unless that "<" begins "/a": attribute values
-// and existing link texts stay as they are. The keyword goes into the pattern unescaped, as sites
-// have always stored keywords in pattern form.
-#include <set>
+// into the application cache entry "parserkey". The linking rules are those of keyword_linker.h:
+// all keywords are found in one pass, with the outcome of linking them one by one in row order.
+// Names are matched as the text they are: punctuation in a name ("C++", "ASP.NET", "(株)") is part of
+// the keyword, never pattern syntax, since the link always shows the name as stored.
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
 
 #include "vrel/base/error.h"
 #include "vrel/base/text.h"
 #include "vrel/base/variant_array.h"
 #include "vrel/data/db/recordset.h"
 #include "vrel/frame/lib.h"
+#include "vrel/templates/keyword_linker.h"
 #include "vrel/text/lib_reg.h"
 
 namespace vrel {
@@ -27,19 +31,30 @@ std::string StyleAttribute(Lib& lib, const std::string& name, Variant style, con
   return Replace(Replace(Replace(styled, "<font", ""), "</font>", ""), ">" + name, "");
 }
 
-// Every occurrence of `find` (not empty) replaced, left to right without overlap. On the UTF-8 text
-// a byte search finds exactly the character matches, and is much cheaper on long articles.
-void ReplaceAll(std::string& text, const std::string& find, const std::string& with) {
+// How many matches a row links: the first count that reaches replacenum; 0 for all.
+int64_t LinkLimit(const Variant& replacenum) {
+  if (Compare(replacenum, 0).value_or(0) <= 0) return 0;
+  const double limit = std::ceil(replacenum.ToDouble());
+  if (limit >= static_cast<double>(std::numeric_limits<int64_t>::max())) return std::numeric_limits<int64_t>::max();
+  return limit < 1 ? 1 : static_cast<int64_t>(limit);
+}
+
+// The name as a literal of the pattern dialect: a backslash before punctuation stands for it.
+std::string PatternLiteral(const std::string& name) {
   std::string out;
-  size_t from = 0;
-  for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, from)) {
-    out.append(text, from, at - from);
-    out += with;
-    from = at + find.size();
+  for (char c : name) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte > 0x20 && byte < 0x7F && !std::isalnum(byte)) out += '\\';
+    out += c;
   }
-  if (from == 0) return;
-  out.append(text, from, std::string::npos);
-  text = std::move(out);
+  return out;
+}
+
+// The keyword search is built once per thread for the cached keyword list, not once per call.
+const KeywordLinker& LinkerFor(std::vector<std::string> names) {
+  thread_local std::unique_ptr<KeywordLinker> linker;
+  if (!linker || linker->names() != names) linker = std::make_unique<KeywordLinker>(std::move(names));
+  return *linker;
 }
 
 }  // namespace
@@ -62,35 +77,29 @@ Variant Lib::ParserKey(const Variant& HTML, const Variant& sql) {
   if (!rows.IsArray()) return HTML;
 
   const VariantArray& keywords = rows.Array();
-  std::string html = HTML.ToString();
+  const std::string html = HTML.ToString();
   RegExp& reg = LibReg(*this);
-  for (int32_t i = keywords.LBound(2); i <= keywords.UBound(2); ++i) {
-    const std::string name = keywords.At(0, i).Text();
-    // An empty name would match every stretch of text and link nothing.
-    if (name.empty() || html.find(name) == std::string::npos) continue;
-    const Variant& replacenum = keywords.At(4, i);
-    const bool limited = Compare(replacenum, 0).value_or(0) > 0;
-    const bool new_window = Equals(keywords.At(5, i), 1);
-    const std::string link = "<a href=\"" + keywords.At(3, i).Text() + "\"" +
-                             (new_window ? " target=\"_blank\"" : "") +
-                             StyleAttribute(*this, name, keywords.At(1, i), keywords.At(2, i)) + ">" + name +
-                             "</a>";
+  const int32_t first_row = keywords.LBound(2);
+  std::vector<std::string> names;
+  for (int32_t i = first_row; i <= keywords.UBound(2); ++i) names.push_back(keywords.At(0, i).Text());
+  const KeywordLinker& linker = LinkerFor(std::move(names));
 
-    reg.Pattern("(>[^><]*)" + name + "([^><]*<)(?!/a)");
-    std::set<std::string> replaced;
-    int count = 0;
-    for (const RegMatch& match : reg.Execute(html)) {
-      // One replacement already linked every identical stretch; doing it again would put a link
-      // inside each link just made. It still counts, as it always has.
-      if (replaced.insert(match.Value).second) {
-        ReplaceAll(html, match.Value,
-                   match.SubMatches.at(0).value_or("") + link + match.SubMatches.at(1).value_or(""));
-      }
-      ++count;
-      if (limited && Compare(count, replacenum).value_or(-1) >= 0) break;
-    }
-  }
-  return html;
+  std::optional<std::size_t> last_looked_at;
+  std::string linked = linker.Link(html, [&](std::size_t k) {
+    last_looked_at = k;
+    const int32_t i = first_row + static_cast<int32_t>(k);
+    const std::string& name = linker.names()[k];
+    const bool new_window = Equals(keywords.At(5, i), 1);
+    KeywordLinkTarget target;
+    target.limit = LinkLimit(keywords.At(4, i));
+    target.link = "<a href=\"" + keywords.At(3, i).Text() + "\"" + (new_window ? " target=\"_blank\"" : "") +
+                  StyleAttribute(*this, name, keywords.At(1, i), keywords.At(2, i)) + ">" + name + "</a>";
+    return target;
+  });
+  // The last keyword looked at leaves its pattern in Reg, as other members leave theirs.
+  if (last_looked_at)
+    reg.Pattern("(>[^><]*)" + PatternLiteral(linker.names()[*last_looked_at]) + "([^><]*<)(?!/a)");
+  return linked;
 }
 
 }  // namespace vrel
