@@ -12,10 +12,10 @@
 
 namespace vrel {
 
-// An object of the catalog that is not a user table: a saved query, a linked table, a form...
+// An object of the catalog that is not a user table: a saved query, a linked table, a relationship...
 struct MdbCatalogObject {
   std::string name;
-  std::string kind;  // "query", "linked table", "form", "report", "macro", "module"
+  std::string kind;  // "query", "linked table", "relationship", "form", "report", "macro", "module"
 };
 
 class MdbTableReader;
@@ -31,9 +31,6 @@ class MdbFile {
   // The user tables, in catalog order; system tables (MSys...) are left out.
   const std::vector<std::string>& TableNames() const { return tables_; }
   const std::vector<MdbCatalogObject>& OtherObjects() const { return others_; }
-  // The relationships (foreign keys) the file records.
-  size_t RelationshipCount();
-
   // Throws ImportError when the table's definition cannot be read.
   std::unique_ptr<MdbTableReader> OpenTable(const std::string& name);
 
