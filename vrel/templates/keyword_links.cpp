@@ -5,6 +5,7 @@
 // all keywords are found in one pass, with the outcome of linking them one by one in row order.
 // Names are matched as the text they are: punctuation in a name ("C++", "ASP.NET", "(株)") is part of
 // the keyword, never pattern syntax, since the link always shows the name as stored.
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>

@@ -24,7 +24,7 @@ constexpr std::size_t kBmpSize = 0x10000;
 }  // namespace
 
 // Upper then lower case brings together the characters the pattern engine matches without regard
-// to case (checked against PCRE2 over every code point). The one difference: PCRE2 pairs dotted İ
+// to case (compared with PCRE2 10.42 over every code point). The one difference: PCRE2 pairs dotted İ
 // and dotless ı with nothing, while the case tables lower İ and raise ı to i and I.
 char32_t CaselessKey(char32_t c) {
   if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
