@@ -10,6 +10,7 @@
 #include "vrel/data/db/db_error.h"
 #include "vrel/data/db/recordset.h"
 #include "vrel/data/shared_connection.h"
+#include "vrel/frame/settings.h"
 #include "tests/data/db_fixture.h"
 
 namespace vrel {
@@ -108,12 +109,25 @@ TEST(OdbcDriverTest, SqlOleDbStringsBecomeFreeTdsStrings) {
 
 // No SQL Server runs here: the real FreeTDS path meets a closed port, as for a server that is down.
 TEST(OdbcDriverTest, AnUnreachableSqlServerEndsThePage) {
-  PageResult r = testing::RunLibPage(PageRequest{}, [](Lib& lib) {
+  std::string connection_string;
+  PageResult r = testing::RunLibPage(PageRequest{}, [&](Lib& lib) {
     lib.Prm->DB = "mssql://sa:pw@cms";
+    connection_string = ThreadSettings().ConnectionString;
     lib.Query("select 1");
     lib.ECHO("not reached");
   }, testing::EndsEarly());
   EXPECT_EQ(r.body, kCannotConnectMessage);
+
+  // A driver manager without FreeTDS (package tdsodbc) ends the page the same way: the failure must
+  // be the driver's own, from the closed port.
+  std::string why;
+  try {
+    Connection conn;
+    conn.Open(connection_string);
+  } catch (const ScriptError& e) {
+    why = e.description();
+  }
+  EXPECT_TRUE(why.starts_with("[FreeTDS]")) << why;
 }
 
 }  // namespace
