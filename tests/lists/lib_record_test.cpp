@@ -379,6 +379,7 @@ TEST_F(LibRecordTest, AnUnknownDialectRunsNothing) {
 }
 
 // MySQL: LIMIT in both modes, a count named COUNTIT in page mode, and the debug line's own spelling.
+// Only the statement texts: the recording server's answers are its own.
 TEST(LibRecordMySqlTest, LimitStatementsAndCount) {
   testing::RecordingServer server("mysql odbc", "MSDASQL.1");
   server.log.answer = [](const std::string& sql) {
@@ -395,10 +396,6 @@ TEST(LibRecordMySqlTest, LimitStatementsAndCount) {
     db.Table = "{pre}news";
     db.Current = 3;
     db.Query(true);
-    EXPECT_EQ(db.RecordCount.Type(), VarType::String);  // the MySQL count is kept as text
-    EXPECT_EQ(db.RecordCount.Str(), "25");
-    EXPECT_EQ(db.PageCount.ToLong(), 3);
-    EXPECT_EQ(db.Length.ToLong(), 1);
     db.Init();
     db.Table = "news";
     db.Current = 3;
@@ -412,6 +409,25 @@ TEST(LibRecordMySqlTest, LimitStatementsAndCount) {
   EXPECT_EQ(page.body,
             "debug: SELECT COUNT(id) AS `COUNTIT` FROM `cms_news` <br />"
             "debug: SELECT * FROM `cms_news`   order by id desc limit 20,10<br />");
+}
+
+// The count that a MySQL server gives is kept as text; the pages follow from it.
+TEST(LibRecordMySqlTest, TheCountIsKeptAsText) {
+  testing::MariaDbSite site;
+  VREL_REQUIRE_MARIADB(site);
+  site.CreateTable("cms_news", testing::NewsRows(25));
+  site.Run([](Lib& lib) {
+    Lib_Record& db = *lib.DB;
+    db.Init();
+    db.Table = "{pre}news";
+    db.Current = 3;
+    Variant rows = db.Query();
+    EXPECT_EQ(db.RecordCount.Type(), VarType::String);
+    EXPECT_EQ(db.RecordCount.Str(), "25");
+    EXPECT_EQ(db.PageCount.ToLong(), 3);
+    EXPECT_EQ(db.Length.ToLong(), 4);  // rows 5 to 1, newest first
+    EXPECT_EQ(testing::RowTexts(rows).front(), testing::NewsRows(25)[4].Text());
+  });
 }
 
 }  // namespace
