@@ -76,7 +76,10 @@ bool ResetPeakResident() { return static_cast<bool>(std::ofstream("/proc/self/cl
 // One keyset recordset over all rows, positioned page by page (AbsolutePosition, then GetRows of a
 // page), from the first page to the last. The counter is the growth of the peak resident size over
 // the walk, open included; memory freed by earlier benchmarks is handed back first, so that it
-// cannot hide the growth.
+// cannot hide the growth. The pages are larger than a list page's, so that the walk stays within
+// seconds when each position costs a statement with an offset (500 pages instead of 50,000); a
+// page of 2,000 rows is far below the goal's 10 MB.
+constexpr int kWalkPageSize = 2000;
 void BM_AccessReadAllPages(benchmark::State& state) {
   const MillionRows& table = MillionRows::Get();
   auto connection = std::make_shared<Connection>();
@@ -91,11 +94,11 @@ void BM_AccessReadAllPages(benchmark::State& state) {
     const long before = PeakResidentBytes();
     Recordset rs;
     rs.Open(kPageStatement, Variant(connection), 1, 1);
-    rs.PageSize(kPageSize);
+    rs.PageSize(kWalkPageSize);
     long rows = 0;
     for (int page = 1; page <= rs.PageCount(); ++page) {
-      rs.AbsolutePosition((page - 1) * kPageSize + 1);
-      Variant values = rs.GetRows(kPageSize);
+      rs.AbsolutePosition((page - 1) * kWalkPageSize + 1);
+      Variant values = rs.GetRows(kWalkPageSize);
       rows += values.Array().UBound(2) + 1;
     }
     if (rows != kMillionRows) state.SkipWithError("not every row was read");
