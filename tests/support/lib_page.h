@@ -19,7 +19,7 @@ namespace vrel::testing {
 // What a test expects of its page's end, and the test's line, which a failure names. Helpers take it
 // as their last argument and pass it on, so the line is the test's, not the helper's.
 struct PageEnding {
-  bool expected = false;
+  bool expects_end = false;
   std::source_location where;
 };
 
@@ -33,7 +33,7 @@ inline PageEnding EndsEarly(std::source_location where = std::source_location::c
 inline void ExpectEnding(const PageResult& result, const PageEnding& ending) {
   const char* file = ending.where.file_name();
   int line = static_cast<int>(ending.where.line());
-  if (ending.expected) {
+  if (ending.expects_end) {
     if (!result.ended) ADD_FAILURE_AT(file, line) << "the page was expected to end early but ran to its end";
   } else if (!result.ran_to_end || result.ended) {
     ADD_FAILURE_AT(file, line) << "the page was ended (Die, Alert, Go, Response.End or a failed connection),"
