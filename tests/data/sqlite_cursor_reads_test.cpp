@@ -55,8 +55,10 @@ TEST(SqliteCursorReadsTest, APageOfALargeTableCostsACountAndOneWindow) {
   });
   const std::string query = "SELECT `id`,`title`,`hits`,`addtime` FROM `cms_news`   order by id desc";
   EXPECT_EQ(log.given, std::vector<std::string>{query});
-  EXPECT_EQ(log.reads, (std::vector<std::string>{"SELECT count(*) FROM (\n" + query + "\n)",
-                                                 "SELECT * FROM (\n" + query + "\n) LIMIT 20 OFFSET 720"}));
+  // The count leaves out the ordering, which changes no count.
+  EXPECT_EQ(log.reads,
+            (std::vector<std::string>{"SELECT count(*) FROM (\nSELECT `id`,`title`,`hits`,`addtime` FROM `cms_news`\n)",
+                                      "SELECT * FROM (\n" + query + "\n) LIMIT 20 OFFSET 720"}));
 
   // Lib_Record1 on Access: the TOP statement's keyset, positioned on the page.
   log.reads.clear();
@@ -189,6 +191,7 @@ TEST_F(SqliteCursorTest, WhichQueriesAreReadInWindows) {
       {"select id from news order by id -- the last line", 25, true},
       {"with t as (select id from news where hits = 1) select id from t order by id", 4, true},
       {"select a.id, b.id from news a, news b where a.id = b.id", 25, true},
+      {"select id from news where title not like '%now%' order by hits, id", 25, true},
       {"select id, random() from news", 25, false},
       {"select id from news where addtime < datetime('now')", 25, false},
       {"pragma table_info(news)", 4, false},

@@ -1,7 +1,9 @@
 #include "vrel/data/db/sqlite_session.h"
 
+#include <cctype>
+
+#include "vrel/base/text.h"
 #include "vrel/data/db/db_error.h"
-#include "vrel/data/db/sql_tokens.h"
 #include "vrel/data/db/sql_values.h"
 
 namespace vrel {
@@ -49,15 +51,39 @@ void AppendSqliteRow(sqlite3_stmt* stmt, const std::vector<SqliteColumn>& column
   for (size_t c = 0; c < columns.size(); ++c) values.push_back(SqliteColumnValue(stmt, static_cast<int>(c), columns[c]));
 }
 
+namespace {
+
+// The first word of a statement, after blanks and comments; statements may be long (an INSERT of
+// many rows), so the rest is not looked at.
+std::string_view FirstWord(std::string_view sql) {
+  size_t i = 0;
+  while (i < sql.size()) {
+    if (std::isspace(static_cast<unsigned char>(sql[i]))) {
+      ++i;
+    } else if (sql.substr(i, 2) == "--") {
+      size_t end = sql.find('\n', i);
+      i = end == std::string_view::npos ? sql.size() : end;
+    } else if (sql.substr(i, 2) == "/*") {
+      size_t end = sql.find("*/", i + 2);
+      i = end == std::string_view::npos ? sql.size() : end + 2;
+    } else {
+      break;
+    }
+  }
+  size_t start = i;
+  while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i]))) ++i;
+  return sql.substr(start, i - start);
+}
+
+}  // namespace
+
 bool IsPlainQuery(sqlite3_stmt* stmt) {
   // BEGIN, COMMIT, ROLLBACK, SAVEPOINT and ATTACH count as read-only to SQLite, yet a ROLLBACK
   // aborts the statements still reading: only SELECT (and WITH ... SELECT) is plain.
   if (!sqlite3_stmt_readonly(stmt)) return false;
   const char* sql = sqlite3_sql(stmt);
-  for (const SqlToken& t : TokenizeSql(sql ? sql : "")) {
-    if (t.Significant()) return t.IsWord("select") || t.IsWord("with") || t.IsWord("values");
-  }
-  return false;
+  std::string word = LCase(FirstWord(sql ? sql : ""));
+  return word == "select" || word == "with" || word == "values";
 }
 
 }  // namespace vrel

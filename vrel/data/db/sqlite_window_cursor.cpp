@@ -13,28 +13,71 @@ namespace {
 // Moving back row by row reads the rows before in one window of this many, not a window per row.
 constexpr int64_t kBackwardWindow = 64;
 
-// Whether the query gives the same rows each time it runs.
+// The next significant token after tokens[i], or null.
+const SqlToken* NextSignificant(const std::vector<SqlToken>& tokens, size_t i) {
+  for (size_t k = i + 1; k < tokens.size(); ++k) {
+    if (tokens[k].Significant()) return &tokens[k];
+  }
+  return nullptr;
+}
+
+// Whether the query gives the same rows each time it runs: not with random(), the clock ('now')
+// or the counters of the connection.
 bool SameRowsEachRun(const std::vector<SqlToken>& tokens) {
-  for (const SqlToken& t : tokens) {
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const SqlToken& t = tokens[i];
     if (t.kind == SqlTokenKind::Word &&
         (t.IsWord("random") || t.IsWord("randomblob") || t.IsWord("changes") || t.IsWord("total_changes") ||
          t.IsWord("last_insert_rowid"))) {
+      const SqlToken* next = NextSignificant(tokens, i);
+      if (next && next->IsPunct('(')) return false;
+    }
+    if (t.kind == SqlTokenKind::String && t.text.size() >= 2 &&
+        LCase(Trim(t.text.substr(1, t.text.size() - 2))) == "now") {
       return false;
     }
-    if (t.kind == SqlTokenKind::String && LCase(t.text).find("now") != std::string::npos) return false;
   }
   return true;
 }
 
-// The query without the semicolon, blanks and comments that may end it, to put inside parentheses.
-std::string QueryBody(const std::vector<SqlToken>& tokens) {
+// The text of tokens [from, to) without the blanks and comments at its end.
+std::string TextOf(const std::vector<SqlToken>& tokens, size_t from, size_t to) {
+  while (to > from && !tokens[to - 1].Significant()) --to;
+  std::string text;
+  for (size_t i = from; i < to; ++i) text += tokens[i].text;
+  return text;
+}
+
+// Where the query ends: before the semicolon, blanks and comments that may close it.
+size_t QueryEnd(const std::vector<SqlToken>& tokens) {
   size_t end = 0;
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].Significant() && !tokens[i].IsPunct(';')) end = i + 1;
   }
-  std::string body;
-  for (size_t i = 0; i < end; ++i) body += tokens[i].text;
-  return body;
+  return end;
+}
+
+// The query for its count: without its own last ORDER BY, which changes no count but keeps SQLite
+// from counting through the parentheses (it would produce every row to count it: 55 ms instead of
+// 7 ms for a million rows). A LIMIT after it stays.
+std::string CountBody(const std::vector<SqlToken>& tokens, size_t end) {
+  int depth = 0;
+  size_t order = end, order_end = end;
+  for (size_t i = 0; i < end; ++i) {
+    const SqlToken& t = tokens[i];
+    if (t.IsPunct('(')) ++depth;
+    if (t.IsPunct(')')) --depth;
+    if (depth != 0 || t.kind != SqlTokenKind::Word) continue;
+    const SqlToken* next = NextSignificant(tokens, i);
+    if (t.IsWord("order") && next && next->IsWord("by")) {
+      order = i;
+      order_end = end;
+    } else if (order != end && order_end == end && t.IsWord("limit")) {
+      order_end = i;
+    }
+  }
+  if (order == end) return TextOf(tokens, 0, end);
+  return TextOf(tokens, 0, order) + (order_end == end ? "" : " " + TextOf(tokens, order_end, end));
 }
 
 class WindowCursor final : public Cursor, public PendingResult {
@@ -171,8 +214,8 @@ std::unique_ptr<Cursor> OpenSqliteWindowCursor(std::shared_ptr<SqliteSession> se
   const char* text = sqlite3_sql(query);
   std::vector<SqlToken> tokens = TokenizeSql(text ? text : "");
   if (!SameRowsEachRun(tokens)) return nullptr;
-  std::string body = QueryBody(tokens);
-  std::string count_sql = "SELECT count(*) FROM (\n" + body + "\n)";
+  const size_t end = QueryEnd(tokens);
+  std::string count_sql = "SELECT count(*) FROM (\n" + CountBody(tokens, end) + "\n)";
   SqliteStatement count;
   try {
     count = SqliteStatement(session->db, count_sql);
@@ -182,7 +225,7 @@ std::unique_ptr<Cursor> OpenSqliteWindowCursor(std::shared_ptr<SqliteSession> se
   ReportStatement(ReadOf(trace, count_sql, StatementRole::kRowCount));
   count.Step();
   int64_t rows = sqlite3_column_int64(count.get(), 0);
-  return std::make_unique<WindowCursor>(std::move(session), trace, std::move(body), query, rows);
+  return std::make_unique<WindowCursor>(std::move(session), trace, TextOf(tokens, 0, end), query, rows);
 }
 
 }  // namespace vrel
