@@ -178,6 +178,23 @@ TEST_F(SqliteCursorTest, ReadLocksEndWithTheRowsNotWithTheRecordset) {
   EXPECT_EQ(keyset->Item(size_t{0}).ToLong(), 16);
 }
 
+// GetRows page after page, as a walk through every page does it: the window goes on to the end
+// after the first page, instead of one window with a larger offset per page.
+TEST_F(SqliteCursorTest, AWalkThroughEveryPageCostsOneWindowMore) {
+  StatementLog log;
+  auto rs = Keyset("select id from news order by id");
+  rs->PageSize(4);
+  std::vector<int64_t> ids;
+  for (int page = 1; page <= rs->PageCount(); ++page) {
+    rs->AbsolutePage(page);
+    for (int64_t id : FirstColumn(rs->GetRows(4))) ids.push_back(id);
+  }
+  EXPECT_EQ(ids.size(), 25u);
+  EXPECT_EQ(ids.back(), 25);
+  EXPECT_EQ(log.reads.size(), 3u);  // the count, page 1, and the rest
+  EXPECT_NE(log.reads.back().find("LIMIT 21 OFFSET 4"), std::string::npos) << log.reads.back();
+}
+
 // Queries that can stand in parentheses are read in windows (a count and windows); the others are
 // stepped through and kept as they are read. The answers are the same.
 TEST_F(SqliteCursorTest, WhichQueriesAreReadInWindows) {

@@ -117,7 +117,10 @@ class WindowCursor final : public Cursor, public PendingResult {
       return index < block_first_ + block_rows_ ? RowInBlock(index) : nullptr;
     }
     if (!reader_ || index < reader_next_ || index >= reader_end_) {
-      OpenWindow(index, ahead > 0 ? std::min(ahead, count_ - index) : count_ - index);
+      // A window of the rows asked for; one that goes on where the last ended (a walk through
+      // every page) runs to the end instead, so the walk costs one offset, not one per page.
+      bool walking = index == reader_end_;
+      OpenWindow(index, ahead > 0 && !walking ? std::min(ahead, count_ - index) : count_ - index);
     }
     while (reader_next_ < index) {
       if (!Step()) return nullptr;
@@ -201,7 +204,7 @@ class WindowCursor final : public Cursor, public PendingResult {
   std::vector<Variant> block_;  // decoded rows block_first_ .. block_first_ + block_rows_ - 1
   int64_t block_first_ = 0, block_rows_ = 0;
   SqliteStatement reader_;  // the window being read; its next row is row reader_next_
-  int64_t reader_next_ = 0, reader_end_ = 0;
+  int64_t reader_next_ = 0, reader_end_ = -1;  // -1: no window yet
   bool held_ = false;
   std::exception_ptr held_failure_;
 };

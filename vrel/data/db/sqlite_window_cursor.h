@@ -2,7 +2,9 @@
 // than it is asked for. RecordCount comes from "SELECT count(*) FROM (query)", and rows from
 // windows "SELECT * FROM (query) LIMIT n OFFSET m" of the same query when the position moves to
 // them, so a page of a large table costs a count and one page of rows. The cursor keeps its
-// position, the count and the row being read; values are decoded as rows are read.
+// position, the count and the row being read; values are decoded as rows are read. A window read to
+// its end lets go of the file at once; one read on row by row (MoveNext, or GetRows page after
+// page) stays open, stepping, until its last row or until the recordset closes.
 //
 // Windows must see the rows the count saw:
 // - only plain queries (SELECT, WITH) whose rows come out the same on each run are read in windows:
