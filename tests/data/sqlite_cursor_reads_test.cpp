@@ -195,6 +195,21 @@ TEST_F(SqliteCursorTest, AWalkThroughEveryPageCostsOneWindowMore) {
   EXPECT_NE(log.reads.back().find("LIMIT 21 OFFSET 4"), std::string::npos) << log.reads.back();
 }
 
+// A recordset opened on a connection string of its own, or one whose connection closes, keeps the
+// database session for as long as it reads.
+TEST_F(SqliteCursorTest, RecordsetsReadOnAfterTheirConnectionCloses) {
+  Recordset own;
+  own.Open("select id from news order by id", Variant("Provider=Microsoft.Jet.OLEdb.4.0;Data Source=" + file_), 1, 1);
+  own.AbsolutePosition(20);
+  EXPECT_EQ(own.Item(size_t{0}).ToLong(), 20);
+  auto forward = conn_->Execute("select id from news order by id");
+  auto keyset = Keyset("select id from news order by id desc");
+  conn_->Close();
+  EXPECT_EQ(ReadOn(*forward).size(), 25u);
+  keyset->MoveLast();
+  EXPECT_EQ(keyset->Item(size_t{0}).ToLong(), 1);
+}
+
 // Queries that can stand in parentheses are read in windows (a count and windows); the others are
 // stepped through and kept as they are read. The answers are the same.
 TEST_F(SqliteCursorTest, WhichQueriesAreReadInWindows) {
