@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/automation/script_site.h"
+#include "tests/support/vrel_command.h"
 
 namespace vrel {
 namespace {
@@ -16,44 +17,17 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScriptSite;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using testing::CommandResult;
+using Result = CommandResult;
 
 class RunCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    vrel_ = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "vrel";
-    if (!fs::exists(vrel_)) GTEST_SKIP() << "the vrel command is not built at " << vrel_;
-  }
+  void SetUp() override { VREL_REQUIRE_COMMAND(); }
 
   Result Run(const std::vector<std::string>& args) {
-    std::string err_file = site_.root() + "/.stderr";
-    std::string command = "cd " + Quote(site_.root()) + " && " + Quote(vrel_.string()) + " run";
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    command += " 2>" + Quote(err_file);
-    Result result;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(err_file);
-    std::stringstream err;
-    err << in.rdbuf();
-    result.err = err.str();
-    return result;
+    return testing::RunVrelCommand(site_.root(), "run" + testing::ShellWords(args), site_.root() + "/.stderr");
   }
 
-  fs::path vrel_;
   ScriptSite site_;
 };
 

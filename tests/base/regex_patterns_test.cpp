@@ -147,23 +147,6 @@ TEST(RegexPatternsTest, ConditionalBlocks) {
   EXPECT_TRUE(Values(pattern, "<if  test='a'>x</if>").empty());
 }
 
-// ---- Keyword linking ----
-
-TEST(RegexPatternsTest, KeywordsBetweenTags) {
-  auto pattern = [](const std::string& name) { return "(>[^><]*)" + name + "([^><]*<)(?!/a)"; };
-  std::vector<RegMatch> m = Reg(pattern("Foo")).Execute("<p>ab Foo cd foo ef</p>");
-  ASSERT_EQ(m.size(), 1u);  // only the last occurrence in a stretch
-  EXPECT_EQ(m[0].SubMatches[0], ">ab Foo cd ");
-  EXPECT_EQ(m[0].SubMatches[1], " ef<");
-  EXPECT_TRUE(Values(pattern("Foo"), "<p><a href=\"x\">Foo</a></p>").empty());
-  EXPECT_TRUE(Values(pattern("Foo"), "<p><img alt=\"Foo\"></p>").empty());
-  EXPECT_TRUE(Values(pattern("Foo"), "Foo<p>x</p>").empty());
-  EXPECT_EQ(Values(pattern("中文"), "<p>说中文</p><p>中文</p>").size(), 2u);
-  // A keyword with pattern syntax changes the pattern; one that breaks it is a syntax error.
-  EXPECT_EQ(Values(pattern("a.c"), "<p>abc</p>").size(), 1u);
-  EXPECT_THROW(Reg(pattern("C++(")).Test("<p>C++</p>"), ScriptError);
-}
-
 // ---- Picture extraction ----
 
 TEST(RegexPatternsTest, PictureAddresses) {

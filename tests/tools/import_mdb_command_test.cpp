@@ -1,56 +1,32 @@
 // `vrel import-mdb`: the command built next to this test binary, on the node-adodb file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/data/db_fixture.h"
 #include "tests/migration/node_adodb_fixture.h"
+#include "tests/support/vrel_command.h"
 
 namespace vrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using Result = testing::CommandResult;
 
 class ImportMdbCommandTest : public testing::NodeAdodbTest {
  protected:
   void SetUp() override {
-    vrel_ = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "vrel";
-    if (!fs::exists(vrel_)) GTEST_SKIP() << "the vrel command is not built at " << vrel_;
+    VREL_REQUIRE_COMMAND();
     NodeAdodbTest::SetUp();
   }
 
   Result Run(const std::vector<std::string>& args) {
-    std::string err_file = folder_.File(".stderr");
-    std::string command = Quote(vrel_.string()) + " import-mdb";
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    FILE* pipe = popen((command + " 2>" + Quote(err_file)).c_str(), "r");
-    Result result;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::stringstream err;
-    err << std::ifstream(err_file).rdbuf();
-    result.err = err.str();
-    return result;
+    return testing::RunVrelCommand(folder_.path(), "import-mdb" + testing::ShellWords(args), folder_.File(".stderr"));
   }
 
-  fs::path vrel_;
   testing::TempFolder folder_;
 };
 

@@ -1,12 +1,12 @@
 // `vrel render`: the command built next to this test binary; its exit status and what it prints.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/vrel_command.h"
 
 namespace vrel {
 namespace {
@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 class RenderCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vrel_ = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "vrel";
-    if (!fs::exists(vrel_)) GTEST_SKIP() << "the vrel command is not built at " << vrel_;
+    VREL_REQUIRE_COMMAND();
     std::string pattern = (fs::temp_directory_path() / "vrel-render-XXXXXX").string();
     top_ = mkdtemp(pattern.data());
     fs::create_directories(top_ / "site");
@@ -31,11 +30,10 @@ class RenderCommandTest : public ::testing::Test {
 
   // The exit status; standard output and error land in out_ and err_.
   int Render(const std::string& args) {
-    std::string command = "cd '" + top_.string() + "' && '" + vrel_.string() + "' render " + args + " >stdout 2>stderr";
-    int status = std::system(command.c_str());
-    out_ = Slurp("stdout");
-    err_ = Slurp("stderr");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testing::CommandResult result = testing::RunVrelCommand(top_, "render " + args, (top_ / "stderr").string());
+    out_ = result.out;
+    err_ = result.err;
+    return result.status;
   }
   std::string Slurp(const std::string& file) const {
     std::ifstream in(top_ / file, std::ios::binary);
@@ -44,7 +42,7 @@ class RenderCommandTest : public ::testing::Test {
     return text.str();
   }
 
-  fs::path vrel_, top_;
+  fs::path top_;
   std::string out_, err_;
 };
 
