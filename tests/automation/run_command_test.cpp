@@ -73,6 +73,12 @@ TEST_F(RunCommandTest, AScriptErrorIsReportedAndExitsWithOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "before\n");
   EXPECT_EQ(r.err, "vrel: /bad.asp, line 4: error 13: Type mismatch\n");
+  // A character set that no converter knows fails that page, with a message, not the command.
+  site_.Write("/charset.asp", "<% Response.CharSet = 'no-such-set'; %>x");
+  r = Run({"charset.asp", "next.asp"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("vrel: /charset.asp"), std::string::npos) << r.err;
 }
 
 TEST_F(RunCommandTest, BadUsageExitsWithTwo) {

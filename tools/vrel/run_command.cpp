@@ -178,7 +178,14 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     } catch (const ScriptError& e) {
       failure = ScriptFailure{e.number(), e.description(), *site_path, 0};
     }
-    std::string body = result.EncodedBody(options->codepage);
+    std::string body;
+    try {
+      body = result.EncodedBody(options->codepage);
+    } catch (const ScriptError& e) {
+      // A page may name a character set no converter knows; that is the page's failure, not ours.
+      err << "vrel: " << ScriptFailure{e.number(), e.description(), *site_path, 0}.Text() << "\n";
+      return 1;
+    }
     if (options->headers) WriteHead(result, body.size(), out);
     out << body;
     out.flush();
