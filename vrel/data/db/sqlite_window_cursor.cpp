@@ -134,17 +134,19 @@ class WindowCursor final : public Cursor, public PendingResult {
     if (held_) return;
     held_ = true;
     session_->pending->Remove(this);
+    block_.clear();
+    block_first_ = block_rows_ = 0;
     try {
       if (count_ > 0) {
         OpenWindow(0, count_);
         ReadBlock(0, count_);
       }
-      reader_ = SqliteStatement();
     } catch (...) {
+      // The rows read so far stay; reading past them raises the failure (Has).
       held_failure_ = std::current_exception();
-      reader_ = SqliteStatement();
       block_.resize(static_cast<size_t>(block_rows_ * width_));
     }
+    reader_ = SqliteStatement();
     count_ = block_rows_;
   }
 
