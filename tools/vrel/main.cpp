@@ -42,14 +42,7 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  if (arg == "run") {
-    std::vector<std::string> args(argv + 2, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-      std::cout << vrel::tool::kRunUsage;
-      return 0;
-    }
-    return vrel::tool::RunCommand(args, std::cout, std::cerr);
-  }
+  if (arg == "run") return vrel::tool::RunCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   if (arg == "serve") return vrel::tool::ServeCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   if (arg == "render") return vrel::tool::RenderCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   if (arg == "import-mdb") return vrel::tool::ImportMdbCommand({argv + 2, argv + argc}, std::cout, std::cerr);

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <exception>
 #include <optional>
+#include <utility>
 
+#include "tools/vrel/command_line.h"
 #include "vrel/base/charset.h"
 #include "vrel/publish/site_publisher.h"
 
@@ -35,50 +37,26 @@ namespace {
 
 std::optional<publish::PublishOptions> Parse(const std::vector<std::string>& args, std::ostream& err) {
   publish::PublishOptions o;
-  bool options_done = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    if (options_done || !arg.starts_with("--")) {
-      o.addresses.push_back(arg);
-      continue;
+  CommandLine line("vrel render", kRenderUsage);
+  line.Flag("--crawl", o.crawl);
+  line.Flag("--copy-assets", o.copy_assets);
+  line.Option("--site", o.site_root);
+  line.Option("--out", o.out_dir);
+  line.Option("--codepage", o.codepage);
+  line.Option("--origin", o.origin);
+  line.Option("--max-pages", [&o](const std::string& value) {
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), o.max_pages);
+    if (ec != std::errc() || end != value.data() + value.size() || o.max_pages == 0) {
+      return "takes a whole number above 0, not '" + value + "'";
     }
-    if (arg == "--") {
-      options_done = true;
-    } else if (arg == "--crawl") {
-      o.crawl = true;
-    } else if (arg == "--copy-assets") {
-      o.copy_assets = true;
-    } else {
-      std::string name = arg, value;
-      if (size_t eq = arg.find('='); eq != std::string::npos) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        err << "vrel render: " << arg << " needs a value\n";
-        return std::nullopt;
-      }
-      if (name == "--site") {
-        o.site_root = value;
-      } else if (name == "--out") {
-        o.out_dir = value;
-      } else if (name == "--codepage") {
-        o.codepage = value;
-      } else if (name == "--origin") {
-        o.origin = value;
-      } else if (name == "--max-pages") {
-        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), o.max_pages);
-        if (ec != std::errc() || end != value.data() + value.size() || o.max_pages == 0) {
-          err << "vrel render: --max-pages takes a whole number above 0, not '" << value << "'\n";
-          return std::nullopt;
-        }
-      } else {
-        err << "vrel render: unknown option " << name << "\n" << kRenderUsage;
-        return std::nullopt;
-      }
-    }
+    return std::string();
+  });
+  CommandLine::Words words = line.Parse(args);
+  if (!words.error.empty()) {
+    err << words.error;
+    return std::nullopt;
   }
+  o.addresses = std::move(words.positional);
   if (o.site_root.empty() || o.out_dir.empty() || o.addresses.empty()) {
     err << kRenderUsage;
     return std::nullopt;

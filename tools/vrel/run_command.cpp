@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "tools/vrel/command_line.h"
 #include "vrel/automation/component_progids.h"
 #include "vrel/automation/page_runner.h"
 #include "vrel/base/charset.h"
@@ -44,63 +45,37 @@ struct Options {
   std::vector<std::string> pages;
 };
 
-std::optional<std::pair<std::string, std::string>> SplitPair(const std::string& text) {
-  size_t eq = text.find('=');
-  if (eq == std::string::npos || eq == 0) return std::nullopt;
-  return std::make_pair(text.substr(0, eq), text.substr(eq + 1));
+// Reads a NAME=VALUE word into `list`.
+CommandLine::ValueReader PairInto(NameValues& list) {
+  return [&list](const std::string& value) {
+    size_t eq = value.find('=');
+    if (eq == std::string::npos || eq == 0) return "takes NAME=VALUE, not '" + value + "'";
+    list.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+    return std::string();
+  };
 }
 
 // Parses the words; on a mistake writes it to `err` and returns nullopt.
 std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream& err) {
   Options o;
-  bool options_done = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    if (options_done || !arg.starts_with("--")) {
-      o.pages.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_done = true;
-      continue;
-    }
-    if (arg == "--headers") {
-      o.headers = true;
-      continue;
-    }
-    std::string name = arg, value;
-    if (size_t eq = arg.find('='); eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      err << "vrel run: " << arg << " needs a value\n";
-      return std::nullopt;
-    }
-    NameValues* list = name == "--form"     ? &o.form
-                       : name == "--cookie"  ? &o.cookies
-                       : name == "--server"  ? &o.server
-                       : name == "--session" ? &o.session
-                                             : nullptr;
-    if (list) {
-      auto pair = SplitPair(value);
-      if (!pair) {
-        err << "vrel run: " << name << " takes NAME=VALUE, not '" << value << "'\n";
-        return std::nullopt;
-      }
-      list->push_back(std::move(*pair));
-    } else if (name == "--site") {
-      o.site = value;
-    } else if (name == "--codepage") {
-      o.codepage = value;
-    } else if (name == "--query") {
-      o.query = value;
-    } else {
-      err << "vrel run: unknown option " << name << "\n" << kRunUsage;
-      return std::nullopt;
-    }
+  CommandLine line("vrel run", kRunUsage);
+  line.Flag("--headers", o.headers);
+  line.Option("--site", [&o](const std::string& value) {
+    o.site = value;
+    return std::string();
+  });
+  line.Option("--codepage", o.codepage);
+  line.Option("--query", o.query);
+  line.Option("--form", PairInto(o.form));
+  line.Option("--cookie", PairInto(o.cookies));
+  line.Option("--server", PairInto(o.server));
+  line.Option("--session", PairInto(o.session));
+  CommandLine::Words words = line.Parse(args);
+  if (!words.error.empty()) {
+    err << words.error;
+    return std::nullopt;
   }
+  o.pages = std::move(words.positional);
   if (o.pages.empty()) {
     err << kRunUsage;
     return std::nullopt;
@@ -136,6 +111,10 @@ void WriteHead(const PageResult& r, size_t length, std::ostream& out) {
 }  // namespace
 
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    out << kRunUsage;
+    return 0;
+  }
   std::optional<Options> options = Parse(args, err);
   if (!options) return 2;
   std::error_code ec;
