@@ -4,6 +4,8 @@
 // and read locks end with the rows, not with the recordset.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "tests/data/db_fixture.h"
 #include "tests/support/script_error.h"
 #include "vrel/base/variant_array.h"
@@ -176,6 +178,26 @@ TEST_F(SqliteCursorTest, ReadLocksEndWithTheRowsNotWithTheRecordset) {
   EXPECT_NO_THROW(testing::SqliteExec(file_, "insert into news (id, title) values (100, 'new')"));
   EXPECT_EQ(forward->State(), 1);
   EXPECT_EQ(keyset->Item(size_t{0}).ToLong(), 16);
+}
+
+// A page that reads rows on one connection and writes the same file on another (as NewConn allows)
+// waits on nobody but itself: the write must not sit out the lock time-out and fail, so the
+// thread's open cursors read their rows into memory when a write of the same thread waits on them.
+TEST_F(SqliteCursorTest, AWriteOnAnotherConnectionOfTheThreadDoesNotWaitOnItsCursors) {
+  auto forward = conn_->Execute("select id from news order by id");
+  EXPECT_EQ(forward->Item(size_t{0}).ToLong(), 1);
+  auto keyset = Keyset("select id from news order by id");
+  keyset->AbsolutePosition(3);
+  EXPECT_EQ(keyset->Item(size_t{0}).ToLong(), 3);
+  auto other = NewConnectionObject();
+  other->Open("Provider=Microsoft.Jet.OLEdb.4.0;Data Source=" + file_);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_NO_THROW(other->Execute("update news set hits = 100"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4)) << "it waited out the time-out";
+  forward->MoveNext();
+  EXPECT_EQ(ReadOn(*forward).size(), 24u);
+  EXPECT_EQ(ReadOn(*keyset).size(), 23u);
+  EXPECT_EQ(other->Execute("select count(*) from news where hits = 100")->Item(size_t{0}).ToLong(), 25);
 }
 
 // GetRows page after page, as a walk through every page does it: the window goes on to the end

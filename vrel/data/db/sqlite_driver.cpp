@@ -261,8 +261,6 @@ std::unique_ptr<Driver> OpenSqliteDriver(std::string_view data_source) {
     sqlite3_close_v2(db);
     db_err::Raise(db_err::kOpenFailed, "Cannot open '" + Trim(data_source) + "': " + message);
   }
-  // Pages of several worker threads may write one file: wait for a lock rather than fail at once.
-  sqlite3_busy_timeout(db, 5000);
   return std::make_unique<SqliteDriver>(db);
 }
 

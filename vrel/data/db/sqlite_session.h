@@ -13,6 +13,7 @@
 
 #include "vrel/base/variant.h"
 #include "vrel/data/db/row_stream.h"
+#include "vrel/data/db/sqlite_thread_sessions.h"
 
 namespace vrel {
 
@@ -24,6 +25,7 @@ struct SqliteSession {
 
   sqlite3* db;
   std::shared_ptr<PendingResults> pending = std::make_shared<PendingResults>();
+  SqliteThreadSession thread_session{db, pending};
 };
 
 class SqliteStatement {
