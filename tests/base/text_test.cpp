@@ -163,6 +163,9 @@ TEST(TextTest, Replace) {
       {"ＡＢＣａｂｃ", "ｂ", "-", 1, -1, true, "Ａ-Ｃａ-ｃ"},
       {"İstanbul İzmir", "i", "I", 1, -1, true, "Istanbul IzmIr"},  // folding changes byte length
       {"中\xFF中", "\xFF", "?", 1, -1, false, "中?中"},
+      // ASCII found beside multi-byte and stray bytes, all or a count of them.
+      {"中a\xE4" "a\xE4\xB8" "a", "a", "bc", 1, -1, false, "中bc\xE4" "bc\xE4\xB8" "bc"},
+      {"rs[0]中rs[0]rs[0]", "rs[0]", "7", 1, 2, false, "7中7rs[0]"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Replace(c.s, c.find, c.with, c.start, c.count, c.text), c.expected)

@@ -274,6 +274,21 @@ std::string Replace(std::string_view s, std::string_view find, std::string_view 
                     std::int64_t start, std::int64_t count, bool textCompare) {
   if (start < 1 || count < -1) Raise(err::kInvalidCall);
   if (find.empty()) return std::string(s);
+  if (start == 1 && !textCompare && utf8::IsAscii(find)) {
+    // An ASCII byte is never part of a longer sequence, so every byte match of an ASCII text
+    // begins and ends on character boundaries: no character counting is needed.
+    std::string out;
+    out.reserve(s.size());
+    std::size_t copied = 0;
+    for (std::size_t m; count != 0 && (m = s.find(find, copied)) != std::string_view::npos;) {
+      out.append(s.substr(copied, m - copied));
+      out.append(with);
+      copied = m + find.size();
+      if (count > 0) --count;
+    }
+    out.append(s.substr(copied));
+    return out;
+  }
   Finder finder(s, find, textCompare);
   std::size_t from = static_cast<std::size_t>(start - 1);
   std::size_t copied = finder.ByteOf(from);

@@ -1,4 +1,6 @@
 // Lib_Record: the HTML table of the fetched rows (Item, List).
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "vrel/base/text.h"
@@ -30,9 +32,46 @@ std::string DeleteLink(const std::string& script, const std::string& id) {
          "?ajax=true&act=del&id=" + id + "','record" + id + "');}\"><font color=red>删!</font></a>";
 }
 
-void ReplaceIn(std::string& text, std::string_view find, const std::string& with) {
+void ReplaceIn(std::string& text, std::string_view find, std::string_view with) {
   if (text.find(find) != std::string::npos) text = Replace(text, find, with);
 }
+
+// The placeholders of one column of the rows: "rs[k]" and "rs[name k]".
+struct ColumnPlaceholders {
+  std::string numbered, named;
+};
+
+// The texts of one row, each made on first use: most templates name only some of the columns,
+// and a column a template never names is never read.
+class RowTexts {
+ public:
+  RowTexts(const VariantArray& rows, int32_t row, const std::string& script)
+      : rows_(rows), row_(row), script_(script), id_(rows.At(0, row).Text()) {}
+
+  const std::string& id() const { return id_; }
+  const std::string& Record() {
+    if (record_.empty()) record_ = "record" + id_;
+    return record_;
+  }
+  const std::string& Delete() {
+    if (delete_.empty()) delete_ = DeleteLink(script_, id_);
+    return delete_;
+  }
+  const std::string& Column(size_t k) {
+    if (k >= columns_.size()) columns_.resize(k + 1);
+    std::optional<std::string>& text = columns_[k];
+    if (!text) text = rows_.At(static_cast<int32_t>(k), row_).Text();
+    return *text;
+  }
+
+ private:
+  const VariantArray& rows_;
+  const int32_t row_;
+  const std::string& script_;
+  const std::string id_;
+  std::string record_, delete_;
+  std::vector<std::optional<std::string>> columns_;
+};
 
 }  // namespace
 
@@ -59,32 +98,44 @@ void Lib_Record::List(const Variant& vClass) {
   out += "</tr>";
 
   const VariantArray& rows = state.rows.Array();
-  const std::vector<std::string> names = FieldNames(Field);
+  std::vector<ColumnPlaceholders> placeholders;
+  for (const std::string& name : FieldNames(Field)) {
+    placeholders.push_back({"rs[" + std::to_string(placeholders.size()) + "]", "rs[" + name + "]"});
+  }
   const std::string page = lib.This_p.Text(), script = lib.This.Text(), key = lib.This_key.Text();
   const std::string key_url = HostServer().URLEncode(key), key_html = HostServer().HTMLEncode(key);
+  std::string cell;
   for (int32_t i = 0; i <= static_cast<int32_t>(last); ++i) {
-    const std::string id = rows.At(0, i).Text();
-    out += "<tr id=\"record" + id + "\">";
+    RowTexts row(rows, i, script);
+    out += "<tr id=\"record";
+    out += row.id();
+    out += "\">";
     for (const ListColumn& column : columns) {
       // One placeholder after the other on the same text: a value put in by an earlier step is
-      // itself open to the later ones, as the classic list filled them.
-      std::string cell = column.cell;
-      ReplaceIn(cell, "$p", page);
-      ReplaceIn(cell, "$keyx", key_url);
-      ReplaceIn(cell, "$key", key_html);
-      ReplaceIn(cell, "$this", script);
-      ReplaceIn(cell, "$record", "record" + id);
-      ReplaceIn(cell, "$delete", DeleteLink(script, id));
-      for (size_t k = 0; k < names.size(); ++k) {
-        const std::string numbered = "rs[" + std::to_string(k) + "]", named = "rs[" + names[k] + "]";
-        if (cell.find(numbered) != std::string::npos) {
-          cell = Replace(cell, numbered, rows.At(static_cast<int32_t>(k), i).Text());
+      // itself open to the later ones, as the classic list filled them. A step puts text in only
+      // where it found its placeholder, so a cell without "$" (or "rs[") skips those steps whole.
+      cell = column.cell;
+      if (cell.find('$') != std::string::npos) {
+        ReplaceIn(cell, "$p", page);
+        ReplaceIn(cell, "$keyx", key_url);
+        ReplaceIn(cell, "$key", key_html);
+        ReplaceIn(cell, "$this", script);
+        if (cell.find("$record") != std::string::npos) cell = Replace(cell, "$record", row.Record());
+        if (cell.find("$delete") != std::string::npos) cell = Replace(cell, "$delete", row.Delete());
+      }
+      for (size_t k = 0; k < placeholders.size() && cell.find("rs[") != std::string::npos; ++k) {
+        if (cell.find(placeholders[k].numbered) != std::string::npos) {
+          cell = Replace(cell, placeholders[k].numbered, row.Column(k));
         }
-        if (cell.find(named) != std::string::npos) {
-          cell = Replace(cell, named, rows.At(static_cast<int32_t>(k), i).Text());
+        if (cell.find(placeholders[k].named) != std::string::npos) {
+          cell = Replace(cell, placeholders[k].named, row.Column(k));
         }
       }
-      out += "<td" + column.attributes + ">" + cell + "</td>";
+      out += "<td";
+      out += column.attributes;
+      out += ">";
+      out += cell;
+      out += "</td>";
     }
     out += "</tr>";
   }
