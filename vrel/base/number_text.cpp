@@ -69,7 +69,12 @@ std::string FormatFloating(double value, int precision) {
 
 }  // namespace
 
-std::string FormatDouble(double value) { return FormatFloating(value, 15); }
+std::string FormatDouble(double value) {
+  // A whole number below 10^15 has at most 15 digits, all shown as they are: the common case
+  // (counts, page numbers, ids read as doubles) needs no rounding to significant digits.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) return FormatInteger(static_cast<int64_t>(value));
+  return FormatFloating(value, 15);
+}
 
 std::string FormatSingle(float value) { return FormatFloating(static_cast<double>(value), 7); }
 
