@@ -2,58 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "vrel/automation/js_realm.h"
 
 namespace vrel::js {
 namespace {
-
-// A page that builds text without end meets this limit as an "out of memory" script error
-// instead of taking the process down.
-constexpr size_t kHeapLimit = size_t{512} << 20;
-
-// Each block carries its size in front, so that the heap's total can be kept.
-constexpr size_t kHeader = alignof(std::max_align_t);
-
-void* Allocate(void* udata, duk_size_t size) {
-  auto* engine = static_cast<Engine*>(udata);
-  if (size > kHeapLimit - engine->allocated) return nullptr;
-  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-  if (!block) return nullptr;
-  std::memcpy(block, &size, sizeof size);
-  engine->allocated += size;
-  return block + kHeader;
-}
-
-void Free(void* udata, void* ptr) {
-  if (!ptr) return;
-  auto* engine = static_cast<Engine*>(udata);
-  unsigned char* block = static_cast<unsigned char*>(ptr) - kHeader;
-  size_t size;
-  std::memcpy(&size, block, sizeof size);
-  engine->allocated -= size;
-  std::free(block);
-}
-
-void* Reallocate(void* udata, void* ptr, duk_size_t size) {
-  if (!ptr) return Allocate(udata, size);
-  if (size == 0) {
-    Free(udata, ptr);
-    return nullptr;
-  }
-  auto* engine = static_cast<Engine*>(udata);
-  unsigned char* block = static_cast<unsigned char*>(ptr) - kHeader;
-  size_t old_size;
-  std::memcpy(&old_size, block, sizeof old_size);
-  if (size > old_size && size - old_size > kHeapLimit - engine->allocated) return nullptr;
-  auto* grown = static_cast<unsigned char*>(std::realloc(block, size + kHeader));
-  if (!grown) return nullptr;
-  std::memcpy(grown, &size, sizeof size);
-  engine->allocated = engine->allocated - old_size + size;
-  return grown + kHeader;
-}
 
 [[noreturn]] void Fatal(void*, const char* message) {
   std::fprintf(stderr, "vrel: fatal error in the script engine: %s\n", message ? message : "");
@@ -124,7 +78,7 @@ thread_local EngineOwner engine_owner;
 }  // namespace
 
 Engine::Engine() : thread_(std::this_thread::get_id()) {
-  heap_ = duk_create_heap(Allocate, Reallocate, Free, this, Fatal);
+  heap_ = duk_create_heap(HeapMemory::Allocate, HeapMemory::Reallocate, HeapMemory::Free, &memory_, Fatal);
   if (!heap_) Fatal(nullptr, "cannot create a heap");
   duk_push_heap_stash(heap_);
   duk_push_object(heap_);

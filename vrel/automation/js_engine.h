@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "vrel/automation/js_heap_memory.h"
 #include "vrel/automation/page_source.h"
 
 namespace vrel::js {
@@ -78,9 +79,8 @@ class Engine {
   // Pushes a value kept in the heap stash under `name` (the proxy handler, the finalizers).
   void PushStashed(duk_context* ctx, const char* name);
 
-  size_t allocated = 0;
-
  private:
+  HeapMemory memory_;  // outlives the heap, which frees its blocks as it goes
   duk_context* heap_ = nullptr;
   duk_context* page_ = nullptr;
   const LineMap* lines_ = nullptr;
