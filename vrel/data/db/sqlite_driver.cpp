@@ -35,8 +35,9 @@ std::string PosixPathOfSource(std::string_view data_source) {
                                          "': it is not a path on a mapped drive.");
 }
 
-// Jet keeps "Standard Jet DB" (ACE: "Standard ACE DB") at offset 4 of its files.
-void CheckDatabaseFile(const std::string& path, std::string_view shown) {
+// Jet keeps "Standard Jet DB" (ACE: "Standard ACE DB") at offset 4 of its files. Returns the
+// file's identity.
+SqliteFileId CheckDatabaseFile(const std::string& path, std::string_view shown) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     db_err::Raise(db_err::kOpenFailed, "Could not find file '" + std::string(shown) + "'.");
@@ -44,7 +45,8 @@ void CheckDatabaseFile(const std::string& path, std::string_view shown) {
   if (!S_ISREG(info.st_mode)) {
     db_err::Raise(db_err::kOpenFailed, "'" + std::string(shown) + "' is not a database file.");
   }
-  if (info.st_size == 0) return;  // an empty file is an empty SQLite database
+  SqliteFileId id{info.st_dev, info.st_ino};
+  if (info.st_size == 0) return id;  // an empty file is an empty SQLite database
   char head[32] = {};
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) db_err::Raise(db_err::kOpenFailed, "Cannot open '" + std::string(shown) + "': " + std::strerror(errno));
@@ -62,7 +64,13 @@ void CheckDatabaseFile(const std::string& path, std::string_view shown) {
   if (!bytes.starts_with(std::string_view("SQLite format 3\0", 16))) {
     db_err::Raise(db_err::kOpenFailed, "'" + std::string(shown) + "' is not a database file.");
   }
+  return id;
 }
+
+// SQLite's memory statistics take one process-wide mutex on every allocation, which serialises
+// the worker threads (under load most of their time went to that lock); nothing here reads them.
+// The setting only takes before SQLite starts, hence at load time.
+[[maybe_unused]] const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
 bool OnlyBlanksLeft(const char* tail) {
   if (!tail) return true;
@@ -74,8 +82,8 @@ bool OnlyBlanksLeft(const char* tail) {
 
 class SqliteDriver : public Driver {
  public:
-  explicit SqliteDriver(sqlite3* db)
-      : session_(std::make_shared<SqliteSession>(db)), db_(db), table_columns_(db) {}
+  SqliteDriver(sqlite3* db, SqliteFileId file)
+      : session_(std::make_shared<SqliteSession>(db, file)), db_(db), table_columns_(db) {}
 
   std::string Provider() const override { return kProvider; }
   std::string Translate(std::string_view sql) const override {
@@ -253,7 +261,8 @@ Variant SqliteColumnValue(sqlite3_stmt* stmt, int c, const SqliteColumn& column)
 
 std::unique_ptr<Driver> OpenSqliteDriver(std::string_view data_source) {
   std::string path = PosixPathOfSource(data_source);
-  CheckDatabaseFile(path, Trim(data_source));
+  SqliteFileId file = CheckDatabaseFile(path, Trim(data_source));
+  if (sqlite3* kept = TakeKeptSqliteHandle(file)) return std::make_unique<SqliteDriver>(kept, file);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -261,7 +270,7 @@ std::unique_ptr<Driver> OpenSqliteDriver(std::string_view data_source) {
     sqlite3_close_v2(db);
     db_err::Raise(db_err::kOpenFailed, "Cannot open '" + Trim(data_source) + "': " + message);
   }
-  return std::make_unique<SqliteDriver>(db);
+  return std::make_unique<SqliteDriver>(db, file);
 }
 
 void CreateSqliteDatabase(std::string_view data_source) {

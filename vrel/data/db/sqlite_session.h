@@ -13,17 +13,19 @@
 
 #include "vrel/base/variant.h"
 #include "vrel/data/db/row_stream.h"
+#include "vrel/data/db/sqlite_handle_pool.h"
 #include "vrel/data/db/sqlite_thread_sessions.h"
 
 namespace vrel {
 
 struct SqliteSession {
-  explicit SqliteSession(sqlite3* handle) : db(handle) {}
-  ~SqliteSession() { sqlite3_close_v2(db); }
+  SqliteSession(sqlite3* handle, SqliteFileId opened) : db(handle), file(opened) {}
+  ~SqliteSession() { KeepOrCloseSqliteHandle(db, file); }
   SqliteSession(const SqliteSession&) = delete;
   SqliteSession& operator=(const SqliteSession&) = delete;
 
   sqlite3* db;
+  SqliteFileId file;
   std::shared_ptr<PendingResults> pending = std::make_shared<PendingResults>();
   SqliteThreadSession thread_session{db, pending};
 };

@@ -1,0 +1,77 @@
+// SQLite handles kept from one page to the next on a thread: nothing of one page reaches the next,
+// what others wrote in between is seen, and a file made again under the same name is the new file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/data/db_fixture.h"
+#include "vrel/data/db/connection.h"
+#include "vrel/data/db/recordset.h"
+
+namespace vrel {
+namespace {
+
+class SqliteHandlePoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::SqliteExec(file_, "create table news (id integer primary key, title text)"); }
+
+  // One page's connection: opened, used, closed.
+  std::shared_ptr<Connection> Page() {
+    auto conn = NewConnectionObject();
+    conn->Open("Provider=Microsoft.Jet.OLEdb.4.0;Data Source=" + file_);
+    return conn;
+  }
+  int64_t Count(const std::string& where = "") {
+    auto conn = Page();
+    int64_t n = conn->Execute("select count(*) from news" + where)->Item(size_t{0}).ToLong();
+    conn->Close();
+    return n;
+  }
+
+  testing::TempFolder folder_;
+  std::string file_ = folder_.File("site.mdb");
+};
+
+TEST_F(SqliteHandlePoolTest, WhatOtherConnectionsWroteBetweenPagesIsSeen) {
+  EXPECT_EQ(Count(), 0);
+  testing::SqliteExec(file_, "insert into news (title) values ('a')");
+  EXPECT_EQ(Count(), 1);
+  {
+    auto conn = Page();
+    conn->Execute("insert into news (title) values ('b')");
+    conn->Close();
+  }
+  testing::SqliteExec(file_, "create table other (x int); insert into other values (7)");
+  auto conn = Page();
+  EXPECT_EQ(conn->Execute("select x from other")->Item(size_t{0}).ToLong(), 7);
+  EXPECT_EQ(Count(), 2);
+}
+
+TEST_F(SqliteHandlePoolTest, NothingOfOnePageReachesTheNext) {
+  {
+    auto conn = Page();
+    conn->Execute("begin");
+    conn->Execute("insert into news (title) values ('never committed')");
+    conn->Execute("create temp table scratch (x int)");
+    conn->Close();
+  }
+  EXPECT_EQ(Count(), 0) << "a transaction left open ends with its page";
+  auto conn = Page();
+  EXPECT_NO_THROW(conn->Execute("create temp table scratch (x int)")) << "the temporary table went with its page";
+  conn->Execute("insert into news (title) values ('written')");
+  conn->Close();
+  EXPECT_EQ(Count(" where title = 'written'"), 1);
+}
+
+TEST_F(SqliteHandlePoolTest, AFileMadeAgainUnderTheSameNameIsTheNewFile) {
+  testing::SqliteExec(file_, "insert into news (title) values ('old')");
+  EXPECT_EQ(Count(), 1);
+  std::filesystem::remove(file_);
+  testing::SqliteExec(file_, "create table news (id integer primary key, title text);"
+                             "insert into news (title) values ('new1'), ('new2'), ('new3')");
+  EXPECT_EQ(Count(), 3);
+}
+
+}  // namespace
+}  // namespace vrel
