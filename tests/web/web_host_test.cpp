@@ -258,6 +258,23 @@ TEST(WebHostTest, EachWorkerKeepsItsOwnThreadState) {
   }
 }
 
+TEST(WebHostTest, EveryPageStartsFromFreshGlobalsOnItsWorker) {
+  WebSite site;
+  site.options().threads = 1;
+  site.Write("/taint.asp",
+             "<% Array.prototype.leak = 'a'; Object.prototype.x = 1; leaked = 'g'; Error.prototype.number = 7; %>set");
+  site.Write("/look.asp", "<%= typeof [].leak + ',' + typeof leaked + ',' + ({}).x + ',' + new TypeError('t').number %>");
+  site.Write("/a.txt", "static");
+  // One connection, so that every page runs on the one worker and its one script heap.
+  auto connection = site.Connect();
+  for (const char* between : {"/look.asp", "/a.txt", "/taint.asp"}) {
+    SCOPED_TRACE(between);
+    EXPECT_EQ(WebSite::Send(*connection, "GET", "/taint.asp").body, "set");
+    EXPECT_EQ(WebSite::Send(*connection, "GET", between).status, 200);
+    EXPECT_EQ(WebSite::Send(*connection, "GET", "/look.asp").body, "undefined,undefined,undefined,5007");
+  }
+}
+
 TEST(WebHostTest, ApplicationLockHoldsUnderConcurrentRequestsAndIsReleasedAtPageEnd) {
   WebSite site;
   site.options().threads = 8;
