@@ -89,6 +89,7 @@ void FillRequest(const Poco::Net::HTTPServerRequest& http, const std::string& pa
   if (server_name.empty()) server_name = server.host().toString();
   std::string remote = http.clientAddress().host().toString();
   ValueCollection& sv = into.server_variables;
+  sv.Reserve(16 + http.size());
   sv.Add("REQUEST_METHOD", http.getMethod());
   sv.Add("QUERY_STRING", raw_query);
   sv.Add("SCRIPT_NAME", path);

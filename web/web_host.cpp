@@ -2,13 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
 #include <Poco/DateTimeFormat.h>
 #include <Poco/DateTimeFormatter.h>
@@ -340,6 +341,18 @@ class Exchange {
   Outcome outcome_;
 };
 
+// The access log's time of now; requests of one second on one worker share its text.
+const std::string& LogTimeNow() {
+  thread_local std::time_t second = -1;
+  thread_local std::string text;
+  Poco::Timestamp now;
+  if (now.epochTime() != second) {
+    second = now.epochTime();
+    text = Poco::DateTimeFormatter::format(now, "%d/%b/%Y:%H:%M:%S +0000");
+  }
+  return text;
+}
+
 class RequestHandler : public Poco::Net::HTTPRequestHandler {
  public:
   explicit RequestHandler(std::shared_ptr<WebHost::State> state) : state_(std::move(state)) {}
@@ -348,12 +361,25 @@ class RequestHandler : public Poco::Net::HTTPRequestHandler {
     auto start = std::chrono::steady_clock::now();
     Outcome outcome = Exchange(*state_, request, response).Run();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::ostringstream line;
-    line << request.clientAddress().host().toString() << " - - ["
-         << Poco::DateTimeFormatter::format(Poco::Timestamp(), "%d/%b/%Y:%H:%M:%S +0000") << "] \""
-         << request.getMethod() << ' ' << request.getURI() << ' ' << request.getVersion() << "\" " << outcome.status
-         << ' ' << outcome.bytes << ' ' << static_cast<long>(ms * 1000) / 1000.0 << "ms";
-    std::string text = line.str();
+    // "%g" is how a stream writes a double by default.
+    char elapsed[32];
+    std::snprintf(elapsed, sizeof elapsed, "%g", static_cast<long>(ms * 1000) / 1000.0);
+    std::string text = request.clientAddress().host().toString();
+    text += " - - [";
+    text += LogTimeNow();
+    text += "] \"";
+    text += request.getMethod();
+    text += ' ';
+    text += request.getURI();
+    text += ' ';
+    text += request.getVersion();
+    text += "\" ";
+    text += std::to_string(outcome.status);
+    text += ' ';
+    text += std::to_string(outcome.bytes);
+    text += ' ';
+    text += elapsed;
+    text += "ms";
     // A request line may carry control characters; the log must stay one line per request.
     for (char& c : text) {
       if (static_cast<unsigned char>(c) < 0x20) c = '?';

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <regex>
 #include <thread>
 
 #include <Poco/Net/StreamSocket.h>
@@ -177,6 +178,25 @@ TEST(WebHostTest, AnUncaughtErrorGivesAPlain500WithTheDetailsInTheLog) {
   EXPECT_EQ(reply.status, 500);
   EXPECT_EQ(reply.body.find("deep detail"), std::string::npos);
   EXPECT_NE(cpp.Log("deep detail").find("deep detail"), std::string::npos);
+}
+
+TEST(WebHostTest, TheAccessLogHasALineInCommonLogFormatPerRequest) {
+  WebSite site;
+  site.Write("/ok.asp", "ok");
+  site.Write("/a.txt", "static");
+  site.Get("/ok.asp?x=1");
+  site.Get("/a.txt");
+  site.Get("/none.asp");
+  std::string log = site.Log("/none.asp");
+  const std::regex line(
+      R"(127\.0\.0\.1 - - \[\d\d/[A-Z][a-z]{2}/\d{4}:\d\d:\d\d:\d\d \+0000\] "GET (\S+) HTTP/1\.1" (\d+) (\d+) (\d+(\.\d{1,3})?)ms)");
+  std::vector<std::string> seen;
+  for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) {
+    seen.push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"/ok.asp?x=1 200 2", "/a.txt 200 6", "/none.asp 404 " +
+                                            std::to_string(site.Get("/none.asp").body.size())}))
+      << log;
 }
 
 TEST(WebHostTest, BodyAndHeaderLimits) {

@@ -15,6 +15,7 @@ namespace vrel {
 class ValueCollection {
  public:
   void Add(std::string name, std::string value);
+  void Reserve(size_t count) { items_.reserve(count); }
   // Every value of the name, joined by ", "; "" when absent.
   std::string Get(std::string_view name) const;
   std::vector<std::string> Values(std::string_view name) const;
