@@ -113,6 +113,7 @@ void Engine::EndPage() {
   // The page's global environment holds cycles; one collection releases what the page created
   // (and with it the library objects it held) now rather than at some later allocation.
   duk_gc(heap_, 0);
+  memory_.TrimAfterPage();
 }
 
 LineMap::Origin Engine::Locate(const std::string& file, int line) const {

@@ -32,10 +32,17 @@ size_t SizeOf(const unsigned char* block) {
 
 }  // namespace
 
-HeapMemory::~HeapMemory() {
-  for (FreeBlock* head : free_) {
+HeapMemory::~HeapMemory() { ReleaseFreeBlocks(); }
+
+void HeapMemory::ReleaseFreeBlocks() {
+  for (FreeBlock*& head : free_) {
     while (head) std::free(std::exchange(head, head->next));
   }
+  retained_ = 0;
+}
+
+void HeapMemory::TrimAfterPage() {
+  if (retained_ >= kRetainedBytes / 2) ReleaseFreeBlocks();
 }
 
 // Blocks of one class are interchangeable: each is allocated at the full size of its class.

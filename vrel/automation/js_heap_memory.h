@@ -27,6 +27,10 @@ class HeapMemory {
   static void* Reallocate(void* udata, void* ptr, duk_size_t size);
   static void Free(void* udata, void* ptr);
 
+  // Between pages: after a page that filled the pool with blocks of the sizes it made most, the
+  // pool starts again empty, so that those sizes cannot keep the space every page needs.
+  void TrimAfterPage();
+
  private:
   // A block is its size in front of the heap's bytes; pooled blocks are whole size classes.
   static constexpr size_t kHeader = alignof(std::max_align_t);
@@ -40,6 +44,7 @@ class HeapMemory {
 
   unsigned char* TakeBlock(size_t size);
   void GiveBlock(unsigned char* block, size_t size);
+  void ReleaseFreeBlocks();
 
   size_t allocated_ = 0;  // what the heap asked for and holds
   size_t retained_ = 0;   // bytes in the free lists
