@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -17,6 +18,9 @@
 #include "bench/support/sqlite_alone.h"
 #include "vrel/automation/page_runner.h"
 #include "vrel/frame/host/memory_host.h"
+#include "vrel/frame/host/object_context.h"
+#include "vrel/frame/lib.h"
+#include "vrel/lists/lib_record.h"
 
 namespace vrel {
 namespace {
@@ -101,6 +105,72 @@ void BM_ListPage(benchmark::State& state) {
   RunPage(state, "/news.asp", "p=" + page, "class=\"current\">" + page + "<");
 }
 BENCHMARK(BM_ListPage)->Arg(37)->Arg(900)->ArgNames({"p"})->Unit(benchmark::kMicrosecond);
+
+// The same two pages written in C++, as a site's compiled pages are: what the library itself costs,
+// without the script engine's share.
+void CppSettings(Lib& lib) {
+  lib.Prm->DB = "access:///data/news.db";
+  lib.Prm->tbPre = "vp_";
+  lib.Prm->CachePre = "vrelpad_bench_";
+  lib.Prm->Src = "/";
+  lib.Prm->Charset = "gbk";
+  lib.Prm->Url = "github.com/vrelpad";
+  lib.Prm->LogoutURL = "login.asp?act=logout";
+  lib.Prm->Guide = "前台首页:index.asp;新闻列表:news.asp";
+  lib.Prm->Help = "help.html";
+}
+
+void RunCppPage(benchmark::State& state, const PageRequest& request, const std::function<void()>& page,
+                const std::string& expect) {
+  MemoryHost host(LoadSite::Get().root(), "gbk");
+  host.Run(RequestFor("/login.asp"), [] { CurrentObjectContext()->session->Set("username", Variant("admin")); });
+  PageResult first = host.Run(request, page);
+  if (first.status != 200 || first.body.find(expect) == std::string::npos) {
+    state.SkipWithError(("unexpected answer: " + first.body.substr(0, 200)).c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(host.Run(request, page).body);
+}
+
+void BM_CppEmptyPage(benchmark::State& state) {
+  RunCppPage(state, RequestFor("/empty.asp"), [] {
+    Lib lib;
+    CppSettings(lib);
+    lib.ECHO("ok");
+    lib.Term();
+  }, "ok");
+}
+BENCHMARK(BM_CppEmptyPage)->Unit(benchmark::kMicrosecond);
+
+void BM_CppListPage(benchmark::State& state) {
+  const std::string page = std::to_string(state.range(0));
+  RunCppPage(state, RequestFor("/news.asp", "p=" + page), [] {
+    Lib lib;
+    CppSettings(lib);
+    if (CurrentObjectContext()->session->Get("username").IsEmpty()) lib.Go("login.asp");
+    lib.Prm->Title = "新闻管理";
+    lib.Prm->Navs = "全部新闻:$this;添加新闻:news_edit.asp";
+    lib.Prm->Search = "true";
+    lib.Header(true);
+    Lib_Record& db = *lib.DB;
+    db.Init();
+    db.Table = "{pre}news";
+    db.Field = "id,title,hits,addtime";
+    db.Num = 20;
+    db.CutPage = true;
+    db.Query();
+    db.Item("ID", "rs[0]", 50);
+    db.Item("标题", "<a href=\"news_edit.asp?id=rs[0]\">rs[1]</a>", "title");
+    db.Item("点击", "rs[2]", 60);
+    db.Item("添加时间", "rs[3]", 160);
+    db.Item("操作", "<a href=\"news_edit.asp?id=rs[0]\">改</a> $delete", 70);
+    db.List();
+    db.Page();
+    lib.Footer(true);
+    lib.Term();
+  }, "class=\"current\">" + page + "<");
+}
+BENCHMARK(BM_CppListPage)->Arg(37)->Arg(900)->ArgNames({"p"})->Unit(benchmark::kMicrosecond);
 
 // What the page needs from the database and nothing else: the count and the page of rows.
 void BM_ListStatementsAlone(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "tests/data/db_fixture.h"
 #include "vrel/data/db/connection.h"
@@ -71,6 +72,58 @@ TEST_F(SqliteHandlePoolTest, AFileMadeAgainUnderTheSameNameIsTheNewFile) {
   testing::SqliteExec(file_, "create table news (id integer primary key, title text);"
                              "insert into news (title) values ('new1'), ('new2'), ('new3')");
   EXPECT_EQ(Count(), 3);
+}
+
+// A keyset's count is remembered with its handle while the file stays as it was, and taken again
+// after any change: by another connection, by this one, or to the schema.
+TEST_F(SqliteHandlePoolTest, AKeysetCountIsTakenAgainOnlyWhenTheFileChanged) {
+  testing::SqliteExec(file_, "insert into news (title) values ('a'), ('b'), ('c')");
+  testing::StatementLog log;
+  auto keyset_count = [&](Connection& conn) {
+    Recordset rs;
+    rs.Open("select id from news order by id", Variant(std::static_pointer_cast<Connection>(conn.shared_from_this())), 1, 1);
+    return rs.RecordCount();
+  };
+  auto counts_run = [&] {
+    size_t n = 0;
+    for (const std::string& read : log.reads) n += read.starts_with("SELECT count(*)");
+    log.reads.clear();
+    return n;
+  };
+  {
+    auto conn = Page();
+    EXPECT_EQ(keyset_count(*conn), 3);
+    EXPECT_EQ(counts_run(), 1u);
+    EXPECT_EQ(keyset_count(*conn), 3);
+    EXPECT_EQ(counts_run(), 0u) << "nothing changed";
+    conn->Close();
+  }
+  auto conn = Page();
+  EXPECT_EQ(keyset_count(*conn), 3);
+  EXPECT_EQ(counts_run(), 0u) << "the next page on the kept handle";
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    int count;
+  } changes[] = {
+      {"another connection", [&] { testing::SqliteExec(file_, "insert into news (title) values ('d')"); }, 4},
+      {"this connection", [&] { conn->Execute("delete from news where title = 'a'"); }, 3},
+      {"a transaction rolled back", [&] {
+         conn->Execute("begin");
+         conn->Execute("delete from news");
+         conn->Execute("rollback");
+       }, 3},
+      {"the schema", [&] {
+         conn->Execute("drop table news");
+         conn->Execute("create table news (id integer primary key, title text)");
+       }, 0},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    EXPECT_EQ(keyset_count(*conn), c.count);
+    EXPECT_EQ(counts_run(), 1u);
+  }
 }
 
 }  // namespace

@@ -82,8 +82,10 @@ bool OnlyBlanksLeft(const char* tail) {
 
 class SqliteDriver : public Driver {
  public:
-  SqliteDriver(sqlite3* db, SqliteFileId file)
-      : session_(std::make_shared<SqliteSession>(db, file)), db_(db), table_columns_(db) {}
+  SqliteDriver(KeptSqliteHandle handle, SqliteFileId file)
+      : session_(std::make_shared<SqliteSession>(std::move(handle), file)),
+        db_(session_->db),
+        table_columns_(session_->db) {}
 
   std::string Provider() const override { return kProvider; }
   std::string Translate(std::string_view sql) const override {
@@ -262,7 +264,7 @@ Variant SqliteColumnValue(sqlite3_stmt* stmt, int c, const SqliteColumn& column)
 std::unique_ptr<Driver> OpenSqliteDriver(std::string_view data_source) {
   std::string path = PosixPathOfSource(data_source);
   SqliteFileId file = CheckDatabaseFile(path, Trim(data_source));
-  if (sqlite3* kept = TakeKeptSqliteHandle(file)) return std::make_unique<SqliteDriver>(kept, file);
+  if (auto kept = TakeKeptSqliteHandle(file)) return std::make_unique<SqliteDriver>(std::move(*kept), file);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -270,7 +272,7 @@ std::unique_ptr<Driver> OpenSqliteDriver(std::string_view data_source) {
     sqlite3_close_v2(db);
     db_err::Raise(db_err::kOpenFailed, "Cannot open '" + Trim(data_source) + "': " + message);
   }
-  return std::make_unique<SqliteDriver>(db, file);
+  return std::make_unique<SqliteDriver>(KeptSqliteHandle{db, {}}, file);
 }
 
 void CreateSqliteDatabase(std::string_view data_source) {

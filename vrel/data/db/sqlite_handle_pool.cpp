@@ -11,14 +11,14 @@ namespace {
 constexpr size_t kKeptPerThread = 4;
 
 struct KeptHandle {
-  sqlite3* db;
+  KeptSqliteHandle handle;
   SqliteFileId file;
 };
 
 struct ThreadHandles {
   std::vector<KeptHandle> kept;  // oldest first
   ~ThreadHandles() {
-    for (const KeptHandle& h : kept) sqlite3_close_v2(h.db);
+    for (const KeptHandle& h : kept) sqlite3_close_v2(h.handle.db);
   }
 };
 
@@ -48,28 +48,28 @@ bool Idle(sqlite3* db) {
 
 }  // namespace
 
-sqlite3* TakeKeptSqliteHandle(const SqliteFileId& file) {
+std::optional<KeptSqliteHandle> TakeKeptSqliteHandle(const SqliteFileId& file) {
   std::vector<KeptHandle>& kept = Kept().kept;
   for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
     if (it->file == file) {
-      sqlite3* db = it->db;
+      KeptSqliteHandle handle = std::move(it->handle);
       kept.erase(std::next(it).base());
-      return db;
+      return handle;
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-void KeepOrCloseSqliteHandle(sqlite3* db, const SqliteFileId& file) {
-  if (!db) return;
-  if (!Idle(db)) {
-    sqlite3_close_v2(db);
+void KeepOrCloseSqliteHandle(KeptSqliteHandle handle, const SqliteFileId& file) {
+  if (!handle.db) return;
+  if (!Idle(handle.db)) {
+    sqlite3_close_v2(handle.db);
     return;
   }
   std::vector<KeptHandle>& kept = Kept().kept;
-  kept.push_back(KeptHandle{db, file});
+  kept.push_back(KeptHandle{std::move(handle), file});
   if (kept.size() > kKeptPerThread) {
-    sqlite3_close_v2(kept.front().db);
+    sqlite3_close_v2(kept.front().handle.db);
     kept.erase(kept.begin());
   }
 }

@@ -11,6 +11,10 @@
 #include <sqlite3.h>
 #include <sys/types.h>
 
+#include <optional>
+
+#include "vrel/data/db/sqlite_count_memo.h"
+
 namespace vrel {
 
 // A database file by identity rather than by name: a file deleted and made again under the same
@@ -21,12 +25,18 @@ struct SqliteFileId {
   bool operator==(const SqliteFileId&) const = default;
 };
 
-// A kept handle on `file`, or null when the thread has none.
-sqlite3* TakeKeptSqliteHandle(const SqliteFileId& file);
+// A handle with what it remembers of its file.
+struct KeptSqliteHandle {
+  sqlite3* db = nullptr;
+  SqliteCountMemo counts;
+};
+
+// A kept handle on `file`, or none when the thread has none.
+std::optional<KeptSqliteHandle> TakeKeptSqliteHandle(const SqliteFileId& file);
 
 // Keeps `db` for its thread when it is idle: no statement left, no transaction open (one left open
 // is rolled back, as closing the connection would), no temporary table. Otherwise, or past the few
 // kept per thread, the handle is closed.
-void KeepOrCloseSqliteHandle(sqlite3* db, const SqliteFileId& file);
+void KeepOrCloseSqliteHandle(KeptSqliteHandle handle, const SqliteFileId& file);
 
 }  // namespace vrel

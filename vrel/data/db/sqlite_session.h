@@ -19,13 +19,15 @@
 namespace vrel {
 
 struct SqliteSession {
-  SqliteSession(sqlite3* handle, SqliteFileId opened) : db(handle), file(opened) {}
-  ~SqliteSession() { KeepOrCloseSqliteHandle(db, file); }
+  SqliteSession(KeptSqliteHandle handle, SqliteFileId opened)
+      : db(handle.db), file(opened), counts(std::move(handle.counts)) {}
+  ~SqliteSession() { KeepOrCloseSqliteHandle(KeptSqliteHandle{db, std::move(counts)}, file); }
   SqliteSession(const SqliteSession&) = delete;
   SqliteSession& operator=(const SqliteSession&) = delete;
 
   sqlite3* db;
   SqliteFileId file;
+  SqliteCountMemo counts;
   std::shared_ptr<PendingResults> pending = std::make_shared<PendingResults>();
   SqliteThreadSession thread_session{db, pending};
 };

@@ -227,9 +227,11 @@ std::unique_ptr<Cursor> OpenSqliteWindowCursor(std::shared_ptr<SqliteSession> se
   } catch (const ScriptError&) {
     return nullptr;  // a query that cannot stand in parentheses is stepped through instead
   }
-  ReportStatement(ReadOf(trace, count_sql, StatementRole::kRowCount));
-  count.Step();
-  int64_t rows = sqlite3_column_int64(count.get(), 0);
+  int64_t rows = session->counts.CountOf(session->db, count_sql, [&] {
+    ReportStatement(ReadOf(trace, count_sql, StatementRole::kRowCount));
+    count.Step();
+    return sqlite3_column_int64(count.get(), 0);
+  });
   return std::make_unique<WindowCursor>(std::move(session), trace, TextOf(tokens, 0, end), query, rows);
 }
 
