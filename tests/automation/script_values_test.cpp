@@ -130,6 +130,19 @@ TEST_F(ScriptValuesTest, ObjectsAnswerByMemberNameInAnyCase) {
             "438 Object doesn't support this property or method");
 }
 
+// An automation object keeps its identity: what the library holds is one proxy per page, and
+// each read of a method the same function; objects made anew are distinct.
+TEST_F(ScriptValuesTest, ObjectsTheLibraryKeepsReadAsTheSameObject) {
+  EXPECT_EQ(Script("p.Stored = Server.CreateObject('Test.Probe'); var a = p.Stored;\n"
+                   "Response.Write([a === p.stored, a.Echo === p.STORED.echo, Request === Request,\n"
+                   "  Server.CreateObject('Test.Probe') === Server.CreateObject('Test.Probe')].join());"),
+            "true,true,true,false");
+  // The next page has proxies and functions of its own: nothing a page hung on them stays.
+  Script("Response.Write.mark = 1; Request.QueryString.mark = 2;");
+  EXPECT_EQ(Script("Response.Write(typeof Response.Write.mark + typeof Request.QueryString.mark);"),
+            "undefinedundefined");
+}
+
 TEST_F(ScriptValuesTest, MissingArgumentsTakeTheirDefaults) {
   EXPECT_EQ(Script("Response.Write(p.Join('a') + ' ' + p.Join('a', 'b') + ' ' + p.Join('a', undefined, 'c'));"),
             "aBC abC ac");

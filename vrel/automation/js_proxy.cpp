@@ -1,5 +1,6 @@
 #include "vrel/automation/js_proxy.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -118,11 +119,21 @@ duk_ret_t FinalizeHolder(duk_context* ctx) {
   return 0;
 }
 
-// Pushes the function of a member, made once per proxy.
+// The bytes of a pointer as a property key: only this layer's own caches are keyed so.
+template <typename T>
+std::string PointerKey(char prefix, const T* pointer) {
+  std::string key(1 + sizeof pointer, prefix);
+  std::memcpy(key.data() + 1, &pointer, sizeof pointer);
+  return key;
+}
+
+// Pushes the function of a member, made once per proxy: every spelling of a name in a table is
+// one member, so a member is keyed by itself; a class without a table by the folded name.
 void PushMemberFunction(duk_context* ctx, duk_idx_t target, const ObjectHolder& holder, const Member* member,
                         const std::string& name, CallKind kind) {
   target = duk_normalize_index(ctx, target);
-  std::string key = (kind == CallKind::Method ? "m" : "p") + FoldMemberName(name);
+  char prefix = kind == CallKind::Method ? 'm' : 'p';
+  std::string key = member ? PointerKey(prefix, member) : prefix + FoldMemberName(name);
   if (!duk_get_prop_string(ctx, target, kCacheKey)) {
     duk_pop(ctx);
     duk_push_bare_object(ctx);
@@ -310,7 +321,9 @@ ObjectPtr ProxiedObject(duk_context* ctx, duk_idx_t index) {
   return holder ? holder->object : nullptr;
 }
 
-void PushProxy(duk_context* ctx, ObjectPtr object) {
+namespace {
+
+void PushNewProxy(duk_context* ctx, ObjectPtr object) {
   const MemberTable* table = MemberTableOf(*object);
   bool callable = !table || table->Find("") != nullptr;
   if (callable) {
@@ -325,6 +338,29 @@ void PushProxy(duk_context* ctx, ObjectPtr object) {
   duk_set_finalizer(ctx, -2);
   engine.PushStashed(ctx, "handler");
   duk_push_proxy(ctx, 0);
+}
+
+}  // namespace
+
+void PushProxy(duk_context* ctx, ObjectPtr object) {
+  // This argument and the caller's value hold it: anything more means the object outlives the
+  // call that handed it over. An object made for the call (a field, a new component) gets a
+  // proxy of its own, so that a loop over such objects does not pile them up until the page ends.
+  bool held_elsewhere = object.use_count() > 2;
+  if (!held_elsewhere || !PushRealmProxies(ctx)) {
+    PushNewProxy(ctx, std::move(object));
+    return;
+  }
+  std::string key = PointerKey('o', object.get());
+  if (duk_get_prop_lstring(ctx, -1, key.data(), key.size())) {
+    duk_remove(ctx, -2);
+    return;
+  }
+  duk_pop(ctx);
+  PushNewProxy(ctx, std::move(object));
+  duk_dup(ctx, -1);
+  duk_put_prop_lstring(ctx, -3, key.data(), key.size());
+  duk_remove(ctx, -2);
 }
 
 void PushProxyHandler(duk_context* ctx) {

@@ -1,6 +1,9 @@
-// Library objects as scripts see them: one proxy per object handed over, whose reads, writes and
-// calls go to the object's members by name, without regard to case.
-//   - a method reads as a function bound to the object;
+// Library objects as scripts see them: a proxy whose reads, writes and calls go to the object's
+// members by name, without regard to case.
+//   - an object the library keeps (lib.Prm, lib.DB, Request) is one proxy for the whole page, so
+//     that lib.Prm === lib.Prm as with an automation object; one made for the call that hands it
+//     over (a field, a new component) gets a proxy of its own;
+//   - a method reads as a function bound to the object, the same one on every read;
 //   - a property without index parameters reads as its value; one with index parameters as a
 //     function of them (Request.QueryString("id")) that also reads as the value without any;
 //   - an assignment is a let, or a set when the value is an object;

@@ -79,6 +79,9 @@ void PrepareRealm(duk_context* ctx, const ObjectContext& context) {
   duk_put_prop_string(ctx, -2, "valueOf");
   PushProxyToString(ctx);
   duk_put_prop_string(ctx, -2, "toString");
+  // Dies with the page's global environment, and with it the proxies and what they hold.
+  duk_push_bare_object(ctx);
+  duk_put_prop_string(ctx, -2, "Proxies");
   duk_put_global_string(ctx, kRealmKey);
 
   HostScriptObjects host = MakeHostScriptObjects(context);
@@ -107,6 +110,19 @@ void PushRealmValue(duk_context* ctx, const char* name) {
   duk_get_prop_string(ctx, -1, name);
   duk_remove(ctx, -2);
   duk_remove(ctx, -2);
+}
+
+bool PushRealmProxies(duk_context* ctx) {
+  duk_push_global_object(ctx);
+  if (!duk_get_prop_string(ctx, -1, kRealmKey)) {
+    duk_pop_2(ctx);
+    return false;
+  }
+  bool found = duk_get_prop_string(ctx, -1, "Proxies") != 0;
+  duk_remove(ctx, -2);
+  duk_remove(ctx, -2);
+  if (!found) duk_pop(ctx);
+  return found;
 }
 
 bool IsByRefBox(duk_context* ctx, duk_idx_t index) {

@@ -25,6 +25,10 @@ void PrepareRealm(duk_context* ctx, const ObjectContext& context);
 // constructor), "VBArray" (the prototype), "PropertyFunction", "valueOf", "toString".
 void PushRealmValue(duk_context* ctx, const char* name);
 
+// Pushes the realm's proxies by library object (see PushProxy) and returns true; pushes nothing
+// and returns false outside a global environment this layer prepared.
+bool PushRealmProxies(duk_context* ctx);
+
 bool IsByRefBox(duk_context* ctx, duk_idx_t index);
 
 }  // namespace vrel::js
