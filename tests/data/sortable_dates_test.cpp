@@ -166,6 +166,20 @@ TEST_F(NewsTable, AColumnAddedByAnotherConnectionIsKnownAtOnce) {
   EXPECT_EQ(testing::SqliteRows(file_, "select pubdate from news where title = 'oct1'"), "2009-01-05 08:03:00");
 }
 
+TEST(SortableDatesTest, TheSameStatementFollowsTheColumnsOfEachDatabase) {
+  testing::TempFolder folder;
+  const std::string dates = folder.File("dates.mdb"), texts = folder.File("texts.mdb");
+  testing::SqliteExec(dates, "create table t (d DateTime)");
+  testing::SqliteExec(texts, "create table t (d text)");
+  for (const std::string& file : {dates, texts, dates, texts}) {
+    Connection conn;
+    conn.Open(JetString(file));
+    conn.Execute("insert into t (d) values ('2009-1-5')");
+  }
+  EXPECT_EQ(testing::SqliteRows(dates, "select d from t"), "2009-01-05 00:00:00;2009-01-05 00:00:00");
+  EXPECT_EQ(testing::SqliteRows(texts, "select d from t"), "2009-1-5;2009-1-5");
+}
+
 TEST(SortableDatesLibTest, FieldInsertAndUpdateStoreDatesThatSort) {
   testing::SiteDatabase site;
   testing::SqliteExec(site.file, "create table cms_news (id integer primary key, title text, hits int, addtime datetime)");

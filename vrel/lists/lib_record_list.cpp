@@ -8,6 +8,7 @@
 #include "vrel/frame/host_objects.h"
 #include "vrel/frame/lib.h"
 #include "vrel/lists/lib_record.h"
+#include "vrel/lists/list_cell_text.h"
 #include "vrel/lists/list_state.h"
 
 namespace vrel {
@@ -32,21 +33,25 @@ std::string DeleteLink(const std::string& script, const std::string& id) {
          "?ajax=true&act=del&id=" + id + "','record" + id + "');}\"><font color=red>删!</font></a>";
 }
 
-void ReplaceIn(std::string& text, std::string_view find, std::string_view with) {
-  if (text.find(find) != std::string::npos) text = Replace(text, find, with);
-}
-
 // The placeholders of one column of the rows: "rs[k]" and "rs[name k]".
 struct ColumnPlaceholders {
   std::string numbered, named;
 };
 
-// The texts of one row, each made on first use: most templates name only some of the columns,
-// and a column a template never names is never read.
+// The texts of the row being written, each made on first use: most templates name only some of
+// the columns, and a column a template never names is never read. One object serves every row
+// of a list, so its strings keep their buffers from row to row.
 class RowTexts {
  public:
-  RowTexts(const VariantArray& rows, int32_t row, const std::string& script)
-      : rows_(rows), row_(row), script_(script), id_(rows.At(0, row).Text()) {}
+  RowTexts(const VariantArray& rows, const std::string& script) : rows_(rows), script_(script) {}
+
+  void Start(int32_t row) {
+    row_ = row;
+    id_ = rows_.At(0, row).Text();
+    record_.clear();
+    delete_.clear();
+    made_.assign(made_.size(), false);
+  }
 
   const std::string& id() const { return id_; }
   const std::string& Record() {
@@ -58,19 +63,24 @@ class RowTexts {
     return delete_;
   }
   const std::string& Column(size_t k) {
-    if (k >= columns_.size()) columns_.resize(k + 1);
-    std::optional<std::string>& text = columns_[k];
-    if (!text) text = rows_.At(static_cast<int32_t>(k), row_).Text();
-    return *text;
+    if (k >= columns_.size()) {
+      columns_.resize(k + 1);
+      made_.resize(k + 1, false);
+    }
+    if (!made_[k]) {
+      columns_[k] = rows_.At(static_cast<int32_t>(k), row_).Text();
+      made_[k] = true;
+    }
+    return columns_[k];
   }
 
  private:
   const VariantArray& rows_;
-  const int32_t row_;
   const std::string& script_;
-  const std::string id_;
-  std::string record_, delete_;
-  std::vector<std::optional<std::string>> columns_;
+  int32_t row_ = 0;
+  std::string id_, record_, delete_;
+  std::vector<std::string> columns_;
+  std::vector<bool> made_;
 };
 
 }  // namespace
@@ -104,9 +114,10 @@ void Lib_Record::List(const Variant& vClass) {
   }
   const std::string page = lib.This_p.Text(), script = lib.This.Text(), key = lib.This_key.Text();
   const std::string key_url = HostServer().URLEncode(key), key_html = HostServer().HTMLEncode(key);
-  std::string cell;
+  ListCellText cell;
+  RowTexts row(rows, script);
   for (int32_t i = 0; i <= static_cast<int32_t>(last); ++i) {
-    RowTexts row(rows, i, script);
+    row.Start(i);
     out += "<tr id=\"record";
     out += row.id();
     out += "\">";
@@ -114,30 +125,28 @@ void Lib_Record::List(const Variant& vClass) {
       // One placeholder after the other on the same text: a value put in by an earlier step is
       // itself open to the later ones, as the classic list filled them. A step puts text in only
       // where it found its placeholder, so a cell without "$" (or "rs[") skips those steps whole.
-      cell = column.cell;
-      if (cell.find('$') != std::string::npos) {
-        ReplaceIn(cell, "$p", page);
-        ReplaceIn(cell, "$keyx", key_url);
-        ReplaceIn(cell, "$key", key_html);
-        ReplaceIn(cell, "$this", script);
-        if (cell.find("$record") != std::string::npos) cell = Replace(cell, "$record", row.Record());
-        if (cell.find("$delete") != std::string::npos) cell = Replace(cell, "$delete", row.Delete());
+      cell.Start(column.cell);
+      if (cell.HoldsDollar()) {
+        cell.Fill("$p", page);
+        cell.Fill("$keyx", key_url);
+        cell.Fill("$key", key_html);
+        cell.Fill("$this", script);
+        cell.FillMade("$record", [&]() -> const std::string& { return row.Record(); });
+        cell.FillMade("$delete", [&]() -> const std::string& { return row.Delete(); });
       }
-      for (size_t k = 0; k < placeholders.size() && cell.find("rs[") != std::string::npos; ++k) {
-        if (cell.find(placeholders[k].numbered) != std::string::npos) {
-          cell = Replace(cell, placeholders[k].numbered, row.Column(k));
-        }
-        if (cell.find(placeholders[k].named) != std::string::npos) {
-          cell = Replace(cell, placeholders[k].named, row.Column(k));
-        }
+      for (size_t k = 0; k < placeholders.size() && cell.HoldsRs(); ++k) {
+        cell.FillMade(placeholders[k].numbered, [&]() -> const std::string& { return row.Column(k); });
+        cell.FillMade(placeholders[k].named, [&]() -> const std::string& { return row.Column(k); });
       }
       out += "<td";
       out += column.attributes;
       out += ">";
-      out += cell;
+      out += cell.text();
       out += "</td>";
     }
     out += "</tr>";
+    // The first row tells roughly how long the table will be.
+    if (i == 0) out.reserve(out.size() * (static_cast<size_t>(last) + 2));
   }
   out += "</table>";
   response.Write(out);

@@ -19,6 +19,7 @@
 #include "vrel/data/db/sqlite_session.h"
 #include "vrel/data/db/sqlite_statement_rows.h"
 #include "vrel/data/db/sqlite_window_cursor.h"
+#include "vrel/data/db/statement_text_memo.h"
 #include "vrel/data/db/sortable_date_literals.h"
 #include "vrel/data/db/sqlite_table_columns.h"
 
@@ -47,12 +48,13 @@ SqliteFileId CheckDatabaseFile(const std::string& path, std::string_view shown) 
   }
   SqliteFileId id{info.st_dev, info.st_ino};
   if (info.st_size == 0) return id;  // an empty file is an empty SQLite database
+  // Every page opens its database, so the head is read without a stdio buffer.
   char head[32] = {};
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) db_err::Raise(db_err::kOpenFailed, "Cannot open '" + std::string(shown) + "': " + std::strerror(errno));
-  size_t got = std::fread(head, 1, sizeof head, file);
-  std::fclose(file);
-  std::string_view bytes(head, got);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) db_err::Raise(db_err::kOpenFailed, "Cannot open '" + std::string(shown) + "': " + std::strerror(errno));
+  ssize_t got = ::pread(fd, head, sizeof head, 0);
+  ::close(fd);
+  std::string_view bytes(head, got > 0 ? static_cast<size_t>(got) : 0);
   if (bytes.find("Standard Jet DB") != std::string_view::npos ||
       bytes.find("Standard ACE DB") != std::string_view::npos) {
     db_err::Raise(db_err::kOpenFailed,
@@ -80,6 +82,17 @@ bool OnlyBlanksLeft(const char* tail) {
   return true;
 }
 
+// Tells whether the date literal rewrite looked at the tables' columns.
+struct ColumnsAsked : TableColumnSource {
+  explicit ColumnsAsked(TableColumnSource& source) : source(source) {}
+  std::vector<TableColumn> ColumnsOf(std::string_view table) override {
+    asked = true;
+    return source.ColumnsOf(table);
+  }
+  TableColumnSource& source;
+  bool asked = false;
+};
+
 class SqliteDriver : public Driver {
  public:
   SqliteDriver(KeptSqliteHandle handle, SqliteFileId file)
@@ -88,8 +101,15 @@ class SqliteDriver : public Driver {
         table_columns_(session_->db) {}
 
   std::string Provider() const override { return kProvider; }
+  // The Jet rewrite depends on the text alone; the date literals depend on the tables' columns
+  // only when the rewrite has to ask for them, and only a translation that did not ask is kept.
   std::string Translate(std::string_view sql) const override {
-    return MakeDateLiteralsSortable(JetToSqlite(sql), table_columns_);
+    thread_local StatementTextMemo<std::string> translations;
+    if (const std::string* known = translations.Find(sql)) return *known;
+    ColumnsAsked columns(table_columns_);
+    std::string sent = MakeDateLiteralsSortable(JetToSqlite(sql), columns);
+    if (!columns.asked) translations.Keep(sql, sent);
+    return sent;
   }
 
   std::unique_ptr<RowStream> Execute(const StatementTrace& statement) override {

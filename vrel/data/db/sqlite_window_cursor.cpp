@@ -6,6 +6,7 @@
 #include "vrel/base/error.h"
 #include "vrel/base/text.h"
 #include "vrel/data/db/sql_tokens.h"
+#include "vrel/data/db/statement_text_memo.h"
 
 namespace vrel {
 namespace {
@@ -78,6 +79,28 @@ std::string CountBody(const std::vector<SqlToken>& tokens, size_t end) {
   }
   if (order == end) return TextOf(tokens, 0, end);
   return TextOf(tokens, 0, order) + (order_end == end ? "" : " " + TextOf(tokens, order_end, end));
+}
+
+// What the window cursor makes of a query's text: whether it may be read in windows, its count
+// statement and the body the windows select from.
+struct WindowQuery {
+  bool same_rows_each_run = false;
+  std::string count_sql, body;
+};
+
+WindowQuery WindowQueryOf(std::string_view text) {
+  thread_local StatementTextMemo<WindowQuery> memo;
+  if (const WindowQuery* known = memo.Find(text)) return *known;
+  std::vector<SqlToken> tokens = TokenizeSql(text);
+  WindowQuery shape;
+  shape.same_rows_each_run = SameRowsEachRun(tokens);
+  if (shape.same_rows_each_run) {
+    const size_t end = QueryEnd(tokens);
+    shape.count_sql = "SELECT count(*) FROM (\n" + CountBody(tokens, end) + "\n)";
+    shape.body = TextOf(tokens, 0, end);
+  }
+  memo.Keep(text, shape);
+  return shape;
 }
 
 class WindowCursor final : public Cursor, public PendingResult {
@@ -217,22 +240,30 @@ std::unique_ptr<Cursor> OpenSqliteWindowCursor(std::shared_ptr<SqliteSession> se
                                                sqlite3_stmt* query) {
   if (!IsPlainQuery(query) || sqlite3_column_count(query) == 0) return nullptr;
   const char* text = sqlite3_sql(query);
-  std::vector<SqlToken> tokens = TokenizeSql(text ? text : "");
-  if (!SameRowsEachRun(tokens)) return nullptr;
-  const size_t end = QueryEnd(tokens);
-  std::string count_sql = "SELECT count(*) FROM (\n" + CountBody(tokens, end) + "\n)";
-  SqliteStatement count;
+  WindowQuery shape = WindowQueryOf(text ? text : "");
+  if (!shape.same_rows_each_run) return nullptr;
+  // The count is prepared only when it has to run: a remembered count was taken with the same
+  // schema, under which the count statement prepared before.
+  bool stands_in_parentheses = true;
+  int64_t rows = 0;
   try {
-    count = SqliteStatement(session->db, count_sql);
+    rows = session->counts.CountOf(session->db, shape.count_sql, [&]() -> int64_t {
+      SqliteStatement count;
+      try {
+        count = SqliteStatement(session->db, shape.count_sql);
+      } catch (const ScriptError&) {
+        stands_in_parentheses = false;
+        throw;
+      }
+      ReportStatement(ReadOf(trace, shape.count_sql, StatementRole::kRowCount));
+      count.Step();
+      return sqlite3_column_int64(count.get(), 0);
+    });
   } catch (const ScriptError&) {
+    if (stands_in_parentheses) throw;
     return nullptr;  // a query that cannot stand in parentheses is stepped through instead
   }
-  int64_t rows = session->counts.CountOf(session->db, count_sql, [&] {
-    ReportStatement(ReadOf(trace, count_sql, StatementRole::kRowCount));
-    count.Step();
-    return sqlite3_column_int64(count.get(), 0);
-  });
-  return std::make_unique<WindowCursor>(std::move(session), trace, TextOf(tokens, 0, end), query, rows);
+  return std::make_unique<WindowCursor>(std::move(session), trace, std::move(shape.body), query, rows);
 }
 
 }  // namespace vrel
