@@ -2,7 +2,8 @@
 // "rs[0]", "rs[title]", ...), one after the other.
 //
 // Every placeholder begins with "$" or "rs[", so where those leads stand is found once each time
-// the text changes, and a step that looks for its placeholder compares only there: a list of 20
+// the text changes (and only once a step asks), and a step that looks for its placeholder
+// compares only there: a list of 20
 // rows takes some 2,000 such looks, most of them finding nothing in a cell of a few hundred bytes.
 // A step sees the text as the steps before left it, values they put in included, exactly as a
 // search of the whole text would.
@@ -19,8 +20,8 @@ class ListCellText {
  public:
   void Start(const std::string& text);
 
-  bool HoldsDollar() const { return !dollars_.empty(); }
-  bool HoldsRs() const { return !rs_.empty(); }
+  bool HoldsDollar() { return !Dollars().empty(); }
+  bool HoldsRs() { return !Rs().empty(); }
 
   // Replaces every `placeholder` (beginning with "$" or "rs[") by `with`.
   void Fill(std::string_view placeholder, std::string_view with) {
@@ -35,12 +36,22 @@ class ListCellText {
   const std::string& text() const { return text_; }
 
  private:
-  bool Holds(std::string_view placeholder) const;
+  // Where the text holds "$" and "rs[": found when first asked after a change of the text.
+  struct Leads {
+    std::vector<size_t> at;
+    bool found = false;
+  };
+  const std::vector<size_t>& Dollars();
+  const std::vector<size_t>& Rs();
+  const std::vector<size_t>& LeadsOf(std::string_view placeholder) {
+    return placeholder.starts_with('$') ? Dollars() : Rs();
+  }
+  bool Holds(std::string_view placeholder);
   void Replace(std::string_view placeholder, std::string_view with);
-  void Scan();
+  void Changed() { dollars_.found = rs_.found = false; }
 
   std::string text_, spare_;  // spare_: the buffer the next replacement is built in
-  std::vector<size_t> dollars_, rs_;
+  Leads dollars_, rs_;
 };
 
 }  // namespace vrel
