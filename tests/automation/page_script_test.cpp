@@ -109,6 +109,26 @@ TEST_F(PageScriptTest, LibraryErrorsBecomeScriptExceptions) {
             "5007 cannot read property 'x' of null");
 }
 
+TEST_F(PageScriptTest, ScriptErrorsCarryNumberAndDescription) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"var e = new TypeError('t'); out = [e.number, e.description, new RangeError().number];", "5007,t,0"},
+      // The number follows the name; an assignment makes a field the error's own.
+      {"var e = new Error('m'); e.name = 'SyntaxError'; var n = e.number;\n"
+       "e.number = 42; e.description = 'd'; out = [n, e.number, e.description, e.message,\n"
+       "  Object.keys(e).indexOf('number'), new Error().number];",
+       "1002,42,d,m,-1,0"},
+      {"var o = Object.create(Error.prototype); o.name = 'ReferenceError'; out = o.number;", "5009"},
+      {"var o = Object.create(Error.prototype); Object.defineProperty(o, 'name', { get: function () { throw 'x'; } });\n"
+       "try { o.number; } catch (v) { out = v; }",
+       "x"},
+      {"var e = Object.freeze(new Error()); try { e.number = 1; } catch (v) { out = v instanceof TypeError; }", "true"},
+      {"out = typeof Duktape;", "undefined"},
+  };
+  for (const auto& [code, expected] : kCases) {
+    EXPECT_EQ(site_.Page(std::string("<% var out; ") + code + " Response.Write(String(out)); %>"), expected) << code;
+  }
+}
+
 TEST_F(PageScriptTest, ScriptErrorsInCallbacksKeepTheirValueAndPlace) {
   ProbeComponent probe;
   site_.Write("/inc/callback.inc", "<%\nfunction callback(x) {\n  throw new Error('boom ' + x);\n}\n%>");

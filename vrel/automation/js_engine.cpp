@@ -45,21 +45,6 @@ constexpr const char* kHelpers = R"JS(({
   // The time value of a Date of any global environment; undefined for anything else.
   getTime: function (d) {
     try { return Date.prototype.getTime.call(d); } catch (x) { return undefined; }
-  },
-  // What page scripts of the classic host find on their errors: number and description.
-  prepareRealm: function (g) {
-    var numbers = { SyntaxError: 1002, ReferenceError: 5009, TypeError: 5007 };
-    function own(o, name, v) {
-      Object.defineProperty(o, name, { value: v, writable: true, enumerable: false, configurable: true });
-    }
-    var p = g.Error.prototype;
-    Object.defineProperty(p, 'number', {
-      get: function () { var n = numbers[this.name]; return n === undefined ? 0 : n; },
-      set: function (v) { own(this, 'number', v); }, configurable: true });
-    Object.defineProperty(p, 'description', {
-      get: function () { return this.message; },
-      set: function (v) { own(this, 'description', v); }, configurable: true });
-    delete g.Duktape;
   }
 }))JS";
 

@@ -2,6 +2,7 @@
 
 #include "vrel/automation/cesu8.h"
 #include "vrel/automation/host_script_objects.h"
+#include "vrel/automation/js_error_fields.h"
 #include "vrel/automation/js_native.h"
 #include "vrel/automation/js_proxy.h"
 #include "vrel/automation/js_values.h"
@@ -63,9 +64,9 @@ void InstallHeapObjects(Engine& engine) {
 }
 
 void PrepareRealm(duk_context* ctx, const ObjectContext& context) {
-  Engine& engine = ThreadEngine();
+  DefineErrorFields(ctx);
   duk_push_global_object(ctx);
-  engine.CallHelper(ctx, "prepareRealm", 1);
+  duk_del_prop_string(ctx, -1, "Duktape");
   duk_pop(ctx);
 
   duk_push_bare_object(ctx);
