@@ -161,6 +161,8 @@ Variant Recordset::GetRows(int64_t rows) {
   const size_t columns = cursor.Columns().size();
   const int64_t wanted = rows == -1 ? INT64_MAX : rows;
   std::vector<Variant> values;
+  // A page of a list asks for a known number of rows; room for them saves growing the vector.
+  if (rows > 0) values.reserve(static_cast<size_t>(std::min<int64_t>(rows, 1024)) * columns);
   int64_t taken = 0;
   // Rows are asked for one by one with the number still wanted, so that a cursor can read them
   // in one go; a row that turns out to be gone ends the array.
