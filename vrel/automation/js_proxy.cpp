@@ -27,6 +27,30 @@ struct ObjectHolder {
   const MemberTable* table;  // null: the class answers Invoke on its own
 };
 
+// The heap's shared pieces, looked up once per thread: the heap stash keeps them as long as the
+// heap, which lives as long as the thread.
+struct HeapPieces {
+  duk_context* heap = nullptr;
+  void* handler = nullptr;
+  void* holder_finalizer = nullptr;
+  void* function_finalizer = nullptr;
+};
+
+const HeapPieces& PiecesOfHeap(duk_context* ctx) {
+  thread_local HeapPieces pieces;
+  Engine& engine = ThreadEngine();
+  if (pieces.heap != engine.heap()) {
+    auto find = [&](const char* name) {
+      engine.PushStashed(ctx, name);
+      void* piece = duk_get_heapptr(ctx, -1);
+      duk_pop(ctx);
+      return piece;
+    };
+    pieces = {engine.heap(), find("handler"), find("holderFinalizer"), find("functionFinalizer")};
+  }
+  return pieces;
+}
+
 // A member read as a function. It holds the object itself, so that it may outlive the proxy
 // (var write = Response.Write) and the proxy need not hold it: no cycle delays their release.
 struct FunctionData {
@@ -148,7 +172,7 @@ void PushMemberFunction(duk_context* ctx, duk_idx_t target, const ObjectHolder& 
   duk_push_c_function(ctx, Native<CallMember>, DUK_VARARGS);
   duk_push_pointer(ctx, new FunctionData{holder, member, name, kind});
   duk_put_prop_string(ctx, -2, kFunctionKey);
-  ThreadEngine().PushStashed(ctx, "functionFinalizer");
+  duk_push_heapptr(ctx, PiecesOfHeap(ctx).function_finalizer);
   duk_set_finalizer(ctx, -2);
   if (kind == CallKind::PropertyGet) {
     PushRealmValue(ctx, "PropertyFunction");
@@ -333,10 +357,10 @@ void PushNewProxy(duk_context* ctx, ObjectPtr object) {
   }
   duk_push_pointer(ctx, new ObjectHolder{std::move(object), table});
   duk_put_prop_string(ctx, -2, kHolderKey);
-  Engine& engine = ThreadEngine();
-  engine.PushStashed(ctx, "holderFinalizer");
+  const HeapPieces& pieces = PiecesOfHeap(ctx);
+  duk_push_heapptr(ctx, pieces.holder_finalizer);
   duk_set_finalizer(ctx, -2);
-  engine.PushStashed(ctx, "handler");
+  duk_push_heapptr(ctx, pieces.handler);
   duk_push_proxy(ctx, 0);
 }
 

@@ -1,5 +1,7 @@
 #include "vrel/automation/js_realm.h"
 
+#include <cstdint>
+
 #include "vrel/automation/cesu8.h"
 #include "vrel/automation/host_script_objects.h"
 #include "vrel/automation/js_error_fields.h"
@@ -37,6 +39,35 @@ duk_ret_t Write(duk_context* ctx) {
 
 // Called first in every catch block: the entry check of Native throws again once the page ended.
 duk_ret_t CatchHook(duk_context*) { return 0; }
+
+// The realm of the page that runs now, so that the library's lookups of it need not go through
+// the global object's names. Valid while the page's generation lasts: its global holds the realm.
+struct CurrentRealm {
+  uint64_t generation = 0;
+  void* global = nullptr;
+  void* realm = nullptr;
+  void* proxies = nullptr;
+};
+thread_local CurrentRealm current_realm;
+
+// Pushes the realm object of the global environment of `ctx`; false, with nothing pushed, for a
+// global environment this layer did not prepare.
+bool PushRealm(duk_context* ctx) {
+  duk_push_global_object(ctx);
+  void* global = duk_get_heapptr(ctx, -1);
+  Engine* engine = ThreadEngineIfAlive();
+  if (engine && current_realm.generation == engine->generation() && current_realm.global == global) {
+    duk_pop(ctx);
+    duk_push_heapptr(ctx, current_realm.realm);
+    return true;
+  }
+  if (!duk_get_prop_string(ctx, -1, kRealmKey)) {
+    duk_pop_2(ctx);
+    return false;
+  }
+  duk_remove(ctx, -2);
+  return true;
+}
 
 void DefineGlobal(duk_context* ctx, const char* name) {
   // [... value] -> a global that scripts can neither change nor delete.
@@ -82,8 +113,13 @@ void PrepareRealm(duk_context* ctx, const ObjectContext& context) {
   duk_put_prop_string(ctx, -2, "toString");
   // Dies with the page's global environment, and with it the proxies and what they hold.
   duk_push_bare_object(ctx);
+  void* proxies = duk_get_heapptr(ctx, -1);
   duk_put_prop_string(ctx, -2, "Proxies");
+  void* realm = duk_get_heapptr(ctx, -1);
   duk_put_global_string(ctx, kRealmKey);
+  duk_push_global_object(ctx);
+  current_realm = {ThreadEngine().generation(), duk_get_heapptr(ctx, -1), realm, proxies};
+  duk_pop(ctx);
 
   HostScriptObjects host = MakeHostScriptObjects(context);
   const std::pair<const char*, ObjectPtr> kHostObjects[] = {
@@ -106,21 +142,22 @@ void PrepareRealm(duk_context* ctx, const ObjectContext& context) {
 }
 
 void PushRealmValue(duk_context* ctx, const char* name) {
-  duk_push_global_object(ctx);
-  duk_get_prop_string(ctx, -1, kRealmKey);
+  if (!PushRealm(ctx)) {
+    duk_push_undefined(ctx);
+    return;
+  }
   duk_get_prop_string(ctx, -1, name);
-  duk_remove(ctx, -2);
   duk_remove(ctx, -2);
 }
 
 bool PushRealmProxies(duk_context* ctx) {
-  duk_push_global_object(ctx);
-  if (!duk_get_prop_string(ctx, -1, kRealmKey)) {
-    duk_pop_2(ctx);
-    return false;
+  if (!PushRealm(ctx)) return false;
+  if (duk_get_heapptr(ctx, -1) == current_realm.realm) {
+    duk_pop(ctx);
+    duk_push_heapptr(ctx, current_realm.proxies);
+    return true;
   }
   bool found = duk_get_prop_string(ctx, -1, "Proxies") != 0;
-  duk_remove(ctx, -2);
   duk_remove(ctx, -2);
   if (!found) duk_pop(ctx);
   return found;
