@@ -126,5 +126,38 @@ TEST_F(SqliteHandlePoolTest, AKeysetCountIsTakenAgainOnlyWhenTheFileChanged) {
   }
 }
 
+// Statements are kept prepared with their handle: the same text on the next page finds the
+// columns the table has now, whoever changed them.
+TEST_F(SqliteHandlePoolTest, AStatementRunAgainSeesTheColumnsTheTableHasNow) {
+  // Both readers: a forward-only result and a keyset read in windows.
+  auto columns = [&](Connection& conn, bool keyset_first) {
+    Recordset keyset;
+    auto open_keyset = [&] {
+      keyset.Open("select * from news", Variant(std::static_pointer_cast<Connection>(conn.shared_from_this())), 1, 1);
+    };
+    if (keyset_first) open_keyset();
+    int forward = conn.Execute("select * from news")->FieldCount();
+    if (!keyset_first) open_keyset();
+    EXPECT_EQ(keyset.FieldCount(), forward);
+    return forward;
+  };
+  for (bool keyset_first : {false, true}) {
+    SCOPED_TRACE(keyset_first ? "keyset first" : "forward-only first");
+    testing::SqliteExec(file_, "drop table news; create table news (id integer primary key, title text);"
+                               "insert into news (title) values ('a')");
+    {
+      auto conn = Page();
+      EXPECT_EQ(columns(*conn, keyset_first), 2);
+      conn->Execute("alter table news add column hits int");
+      EXPECT_EQ(columns(*conn, keyset_first), 3) << "changed on this connection";
+      conn->Close();
+    }
+    testing::SqliteExec(file_, "alter table news add column addtime datetime");
+    auto conn = Page();
+    EXPECT_EQ(columns(*conn, keyset_first), 4) << "changed by another connection between pages";
+    conn->Close();
+  }
+}
+
 }  // namespace
 }  // namespace vrel

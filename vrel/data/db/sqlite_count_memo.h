@@ -21,19 +21,22 @@ namespace vrel {
 
 class SqliteCountMemo {
  public:
-  // The count of `count_sql` on `db`: remembered when the file is as it was when it was taken,
-  // else from `run`, and remembered with the state the file had before it ran (a commit in
-  // between then only makes the next page count again).
-  int64_t CountOf(sqlite3* db, const std::string& count_sql, const std::function<int64_t()>& run);
-
- private:
+  // What the handle tells of its file: its data version (PRAGMA data_version), schema version and
+  // the handle's own change counter (sqlite3_total_changes64).
   struct FileState {
     int64_t data_version = -1;
     int64_t schema_version = -1;
     int64_t own_changes = -1;
     bool operator==(const FileState&) const = default;
   };
-  static std::optional<FileState> StateOf(sqlite3* db);
+
+  // The count of `count_sql` on a file in `state` (none: unknown, nothing is remembered):
+  // remembered when the file is as it was when it was taken, else from `run`, which the caller
+  // runs in the same read transaction as it read the state, and remembered with that state.
+  int64_t CountOf(const std::optional<FileState>& state, const std::string& count_sql,
+                  const std::function<int64_t()>& run);
+
+ private:
 
   std::unordered_map<std::string, std::pair<FileState, int64_t>> counts_;
 };

@@ -36,9 +36,8 @@ std::string PosixPathOfSource(std::string_view data_source) {
                                          "': it is not a path on a mapped drive.");
 }
 
-// Jet keeps "Standard Jet DB" (ACE: "Standard ACE DB") at offset 4 of its files. Returns the
-// file's identity.
-SqliteFileId CheckDatabaseFile(const std::string& path, std::string_view shown) {
+// The identity of the database file at `path`, which must be a regular file.
+SqliteFileId DatabaseFileId(const std::string& path, std::string_view shown, bool& empty) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     db_err::Raise(db_err::kOpenFailed, "Could not find file '" + std::string(shown) + "'.");
@@ -46,9 +45,13 @@ SqliteFileId CheckDatabaseFile(const std::string& path, std::string_view shown) 
   if (!S_ISREG(info.st_mode)) {
     db_err::Raise(db_err::kOpenFailed, "'" + std::string(shown) + "' is not a database file.");
   }
-  SqliteFileId id{info.st_dev, info.st_ino};
-  if (info.st_size == 0) return id;  // an empty file is an empty SQLite database
-  // Every page opens its database, so the head is read without a stdio buffer.
+  empty = info.st_size == 0;
+  return SqliteFileId{info.st_dev, info.st_ino};
+}
+
+// Jet keeps "Standard Jet DB" (ACE: "Standard ACE DB") at offset 4 of its files; SQLite starts its
+// own with "SQLite format 3".
+void CheckDatabaseHead(const std::string& path, std::string_view shown) {
   char head[32] = {};
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) db_err::Raise(db_err::kOpenFailed, "Cannot open '" + std::string(shown) + "': " + std::strerror(errno));
@@ -66,7 +69,6 @@ SqliteFileId CheckDatabaseFile(const std::string& path, std::string_view shown) 
   if (!bytes.starts_with(std::string_view("SQLite format 3\0", 16))) {
     db_err::Raise(db_err::kOpenFailed, "'" + std::string(shown) + "' is not a database file.");
   }
-  return id;
 }
 
 // SQLite's memory statistics take one process-wide mutex on every allocation, which serialises
@@ -140,7 +142,7 @@ class SqliteDriver : public Driver {
 
   SqliteStatement Prepare(const std::string& sql) {
     const char* tail = nullptr;
-    SqliteStatement statement(db_, sql, &tail);
+    SqliteStatement statement(*session_, sql, &tail);
     if (!statement) db_err::Raise(db_err::kStatementFailed, "Invalid SQL statement: the statement is empty.");
     // One statement per call, as Jet has it: a second one is refused rather than run unseen.
     if (!OnlyBlanksLeft(tail)) db_err::Raise(db_err::kStatementFailed, "Characters found after end of SQL statement.");
@@ -283,8 +285,11 @@ Variant SqliteColumnValue(sqlite3_stmt* stmt, int c, const SqliteColumn& column)
 
 std::unique_ptr<Driver> OpenSqliteDriver(std::string_view data_source) {
   std::string path = PosixPathOfSource(data_source);
-  SqliteFileId file = CheckDatabaseFile(path, Trim(data_source));
+  bool empty = false;
+  SqliteFileId file = DatabaseFileId(path, Trim(data_source), empty);
+  // A kept handle has read this very file as a database already.
   if (auto kept = TakeKeptSqliteHandle(file)) return std::make_unique<SqliteDriver>(std::move(*kept), file);
+  if (!empty) CheckDatabaseHead(path, Trim(data_source));  // an empty file is an empty SQLite database
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -292,7 +297,7 @@ std::unique_ptr<Driver> OpenSqliteDriver(std::string_view data_source) {
     sqlite3_close_v2(db);
     db_err::Raise(db_err::kOpenFailed, "Cannot open '" + Trim(data_source) + "': " + message);
   }
-  return std::make_unique<SqliteDriver>(KeptSqliteHandle{db, {}}, file);
+  return std::make_unique<SqliteDriver>(KeptSqliteHandle{db, {}, nullptr}, file);
 }
 
 void CreateSqliteDatabase(std::string_view data_source) {

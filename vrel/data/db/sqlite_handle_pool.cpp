@@ -10,6 +10,11 @@ namespace {
 // pinyin database, a NewConn): a few handles are enough.
 constexpr size_t kKeptPerThread = 4;
 
+void Close(KeptSqliteHandle& handle) {
+  if (handle.statements) handle.statements->Clear();
+  sqlite3_close_v2(handle.db);
+}
+
 struct KeptHandle {
   KeptSqliteHandle handle;
   SqliteFileId file;
@@ -18,7 +23,7 @@ struct KeptHandle {
 struct ThreadHandles {
   std::vector<KeptHandle> kept;  // oldest first
   ~ThreadHandles() {
-    for (const KeptHandle& h : kept) sqlite3_close_v2(h.handle.db);
+    for (KeptHandle& h : kept) Close(h.handle);
   }
 };
 
@@ -27,23 +32,42 @@ ThreadHandles& Kept() {
   return handles;
 }
 
+constexpr const char* kAnyTemporaryTable = "SELECT 1 FROM temp.sqlite_schema LIMIT 1";
+
 int CountRow(void* found, int, char**, char**) {
   *static_cast<bool*>(found) = true;
   return 0;
 }
 
-// Nothing of one page may reach the next: no statement, no open transaction, no temporary table.
-bool Idle(sqlite3* db) {
-  if (sqlite3_next_stmt(db, nullptr) != nullptr) return false;
+// True also when the question cannot be answered.
+bool HasTemporaryTable(sqlite3* db) {
+  bool temporary = false;
+  return sqlite3_exec(db, kAnyTemporaryTable, CountRow, &temporary, nullptr) != SQLITE_OK || temporary;
+}
+
+// The same with the handle's kept statement: every page asks it, and preparing it is most of it.
+bool HasTemporaryTable(sqlite3* db, SqlitePreparedCache& statements) {
+  sqlite3_stmt* stmt = statements.Take(kAnyTemporaryTable);
+  if (!stmt && sqlite3_prepare_v2(db, kAnyTemporaryTable, -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return true;
+  }
+  int rc = sqlite3_step(stmt);
+  statements.Give(kAnyTemporaryTable, stmt);
+  return rc != SQLITE_DONE;
+}
+
+// Nothing of one page may reach the next: no statement but the kept ones (which are reset), no
+// open transaction, no temporary table.
+bool Idle(sqlite3* db, SqlitePreparedCache* statements) {
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
+    if (!statements || !statements->Holds(s)) return false;
+  }
   if (!sqlite3_get_autocommit(db) &&
       (sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK || !sqlite3_get_autocommit(db))) {
     return false;
   }
-  bool temporary = false;
-  if (sqlite3_exec(db, "SELECT 1 FROM temp.sqlite_schema LIMIT 1", CountRow, &temporary, nullptr) != SQLITE_OK) {
-    return false;
-  }
-  return !temporary;
+  return !statements ? !HasTemporaryTable(db) : !HasTemporaryTable(db, *statements);
 }
 
 }  // namespace
@@ -62,14 +86,14 @@ std::optional<KeptSqliteHandle> TakeKeptSqliteHandle(const SqliteFileId& file) {
 
 void KeepOrCloseSqliteHandle(KeptSqliteHandle handle, const SqliteFileId& file) {
   if (!handle.db) return;
-  if (!Idle(handle.db)) {
-    sqlite3_close_v2(handle.db);
+  if (!Idle(handle.db, handle.statements.get())) {
+    Close(handle);
     return;
   }
   std::vector<KeptHandle>& kept = Kept().kept;
   kept.push_back(KeptHandle{std::move(handle), file});
   if (kept.size() > kKeptPerThread) {
-    sqlite3_close_v2(kept.front().handle.db);
+    Close(kept.front().handle);
     kept.erase(kept.begin());
   }
 }

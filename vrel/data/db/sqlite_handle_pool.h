@@ -11,9 +11,11 @@
 #include <sqlite3.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 
 #include "vrel/data/db/sqlite_count_memo.h"
+#include "vrel/data/db/sqlite_prepared_cache.h"
 
 namespace vrel {
 
@@ -29,12 +31,13 @@ struct SqliteFileId {
 struct KeptSqliteHandle {
   sqlite3* db = nullptr;
   SqliteCountMemo counts;
+  std::unique_ptr<SqlitePreparedCache> statements;  // may be null: none kept
 };
 
 // A kept handle on `file`, or none when the thread has none.
 std::optional<KeptSqliteHandle> TakeKeptSqliteHandle(const SqliteFileId& file);
 
-// Keeps `db` for its thread when it is idle: no statement left, no transaction open (one left open
+// Keeps `db` for its thread when it is idle: no statement left but its kept ones, no transaction open (one left open
 // is rolled back, as closing the connection would), no temporary table. Otherwise, or past the few
 // kept per thread, the handle is closed.
 void KeepOrCloseSqliteHandle(KeptSqliteHandle handle, const SqliteFileId& file);

@@ -1,5 +1,6 @@
 #include "vrel/data/db/sqlite_session.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "vrel/base/text.h"
@@ -15,6 +16,34 @@ SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql, const char**
     stmt_ = nullptr;
     db_err::Raise(db_err::kStatementFailed, message);
   }
+}
+
+SqliteStatement::SqliteStatement(SqliteSession& session, std::string_view sql, const char** tail) {
+  if ((stmt_ = session.statements->Take(sql))) {
+    if (tail) *tail = "";
+  } else {
+    const char* rest = nullptr;
+    *this = SqliteStatement(session.db, sql, &rest);
+    if (tail) *tail = rest;
+    // Only a text that is this statement alone may be found again by its text.
+    bool whole = rest && std::all_of(rest, sql.data() + sql.size(), [](char c) {
+      return std::isspace(static_cast<unsigned char>(c));
+    });
+    if (!stmt_ || !whole) return;
+  }
+  cache_ = session.statements.get();
+  sql_ = sql;
+}
+
+void SqliteStatement::Release() {
+  if (!stmt_) return;
+  if (cache_) {
+    cache_->Give(sql_, stmt_);
+  } else {
+    sqlite3_finalize(stmt_);
+  }
+  stmt_ = nullptr;
+  cache_ = nullptr;
 }
 
 bool SqliteStatement::Step() {

@@ -14,20 +14,24 @@
 #include "vrel/base/variant.h"
 #include "vrel/data/db/row_stream.h"
 #include "vrel/data/db/sqlite_handle_pool.h"
+#include "vrel/data/db/sqlite_prepared_cache.h"
 #include "vrel/data/db/sqlite_thread_sessions.h"
 
 namespace vrel {
 
 struct SqliteSession {
   SqliteSession(KeptSqliteHandle handle, SqliteFileId opened)
-      : db(handle.db), file(opened), counts(std::move(handle.counts)) {}
-  ~SqliteSession() { KeepOrCloseSqliteHandle(KeptSqliteHandle{db, std::move(counts)}, file); }
+      : db(handle.db), file(opened), counts(std::move(handle.counts)), statements(std::move(handle.statements)) {
+    if (!statements) statements = std::make_unique<SqlitePreparedCache>();
+  }
+  ~SqliteSession() { KeepOrCloseSqliteHandle(KeptSqliteHandle{db, std::move(counts), std::move(statements)}, file); }
   SqliteSession(const SqliteSession&) = delete;
   SqliteSession& operator=(const SqliteSession&) = delete;
 
   sqlite3* db;
   SqliteFileId file;
   SqliteCountMemo counts;
+  std::unique_ptr<SqlitePreparedCache> statements;  // never null; its address outlives every statement
   std::shared_ptr<PendingResults> pending = std::make_shared<PendingResults>();
   SqliteThreadSession thread_session{db, pending};
 };
@@ -38,10 +42,19 @@ class SqliteStatement {
   // Prepares the first statement of `sql`; raises db_err::kStatementFailed with SQLite's text.
   // `tail`, when given, is set to the text after it.
   SqliteStatement(sqlite3* db, std::string_view sql, const char** tail = nullptr);
-  ~SqliteStatement() { sqlite3_finalize(stmt_); }
-  SqliteStatement(SqliteStatement&& other) noexcept : stmt_(std::exchange(other.stmt_, nullptr)) {}
+  // The same, taken from the session's kept statements when one of the same text is there, and
+  // given back to them when it goes. Only a text that is one whole statement is kept, so `tail`
+  // of a kept one is empty.
+  SqliteStatement(SqliteSession& session, std::string_view sql, const char** tail = nullptr);
+  ~SqliteStatement() { Release(); }
+  SqliteStatement(SqliteStatement&& other) noexcept
+      : stmt_(std::exchange(other.stmt_, nullptr)),
+        cache_(std::exchange(other.cache_, nullptr)),
+        sql_(std::move(other.sql_)) {}
   SqliteStatement& operator=(SqliteStatement&& other) noexcept {
     std::swap(stmt_, other.stmt_);
+    std::swap(cache_, other.cache_);
+    std::swap(sql_, other.sql_);
     return *this;
   }
   sqlite3_stmt* get() const { return stmt_; }
@@ -51,7 +64,11 @@ class SqliteStatement {
   bool Step();
 
  private:
+  void Release();
+
   sqlite3_stmt* stmt_ = nullptr;
+  SqlitePreparedCache* cache_ = nullptr;  // where it goes back to, if anywhere
+  std::string sql_;                       // the text it is kept under
 };
 
 // How a column's values are read, from its declared type: the type is the same for every row, so

@@ -16,7 +16,14 @@ class StatementRows final : public StreamedRows {
         statement_(std::move(statement)),
         kinds_(SqliteColumnsOf(statement_.get())) {
     columns_ = SqliteColumnNames(statement_.get());
+    const int prepared = sqlite3_stmt_status(statement_.get(), SQLITE_STMTSTATUS_REPREPARE, 0);
     Begin();
+    // A handle learns of another connection's schema change only when a statement steps: the
+    // statement is then prepared again, and its columns are the table's columns now.
+    if (sqlite3_stmt_status(statement_.get(), SQLITE_STMTSTATUS_REPREPARE, 0) != prepared) {
+      kinds_ = SqliteColumnsOf(statement_.get());
+      columns_ = SqliteColumnNames(statement_.get());
+    }
   }
   ~StatementRows() override { Release(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "vrel/base/error.h"
 #include "vrel/base/text.h"
@@ -110,6 +111,7 @@ class WindowCursor final : public Cursor, public PendingResult {
       : session_(std::move(session)),
         trace_(trace),
         body_(std::move(body)),
+        window_sql_("SELECT * FROM (\n" + body_ + "\n) LIMIT ?1 OFFSET ?2"),
         names_(SqliteColumnNames(query)),
         kinds_(SqliteColumnsOf(query)),
         width_(static_cast<int64_t>(names_.size())),
@@ -176,12 +178,17 @@ class WindowCursor final : public Cursor, public PendingResult {
  private:
   const Variant* RowInBlock(int64_t index) const { return block_.data() + (index - block_first_) * width_; }
 
+  // The window's text takes its bounds as parameters, so that one prepared statement serves every
+  // window; it is reported with the bounds written in.
   void OpenWindow(int64_t first, int64_t rows) {
     reader_ = SqliteStatement();
-    std::string sql = "SELECT * FROM (\n" + body_ + "\n) LIMIT " + std::to_string(rows) + " OFFSET " +
-                      std::to_string(first);
-    ReportStatement(ReadOf(trace_, sql, StatementRole::kRows));
-    reader_ = SqliteStatement(session_->db, sql);
+    ReportStatement(ReadOf(trace_,
+                           "SELECT * FROM (\n" + body_ + "\n) LIMIT " + std::to_string(rows) + " OFFSET " +
+                               std::to_string(first),
+                           StatementRole::kRows));
+    reader_ = SqliteStatement(*session_, window_sql_);
+    sqlite3_bind_int64(reader_.get(), 1, rows);
+    sqlite3_bind_int64(reader_.get(), 2, first);
     reader_next_ = first;
     reader_end_ = first + rows;
   }
@@ -222,6 +229,7 @@ class WindowCursor final : public Cursor, public PendingResult {
   std::shared_ptr<SqliteSession> session_;
   StatementTrace trace_;
   std::string body_;
+  std::string window_sql_;
   std::vector<std::string> names_;
   std::vector<SqliteColumn> kinds_;
   int64_t width_;
@@ -233,6 +241,25 @@ class WindowCursor final : public Cursor, public PendingResult {
   bool held_ = false;
   std::exception_ptr held_failure_;
 };
+
+// The state of the file for the count memo, read in a read transaction that `reading` is left
+// holding (its statement stays on its row until it is reset), so that a count taken while it
+// holds counts the file in that state, and the file is locked once for both.
+std::optional<SqliteCountMemo::FileState> ReadFileState(SqliteSession& session, SqliteStatement& reading) {
+  try {
+    reading = SqliteStatement(session, "PRAGMA schema_version");
+    if (!reading.Step()) return std::nullopt;
+    int64_t schema = sqlite3_column_int64(reading.get(), 0);
+    SqliteStatement data(session, "PRAGMA data_version");
+    if (!data.Step()) return std::nullopt;
+    return SqliteCountMemo::FileState{sqlite3_column_int64(data.get(), 0), schema,
+                                      sqlite3_total_changes64(session.db)};
+  } catch (const ScriptError&) {
+    // A file that cannot be read now fails in the count or the window with its own message.
+    reading = SqliteStatement();
+    return std::nullopt;
+  }
+}
 
 }  // namespace
 
@@ -246,11 +273,14 @@ std::unique_ptr<Cursor> OpenSqliteWindowCursor(std::shared_ptr<SqliteSession> se
   // schema, under which the count statement prepared before.
   bool stands_in_parentheses = true;
   int64_t rows = 0;
+  SqliteStatement reading;
+  std::optional<SqliteCountMemo::FileState> state;
   try {
-    rows = session->counts.CountOf(session->db, shape.count_sql, [&]() -> int64_t {
+    state = ReadFileState(*session, reading);
+    rows = session->counts.CountOf(state, shape.count_sql, [&]() -> int64_t {
       SqliteStatement count;
       try {
-        count = SqliteStatement(session->db, shape.count_sql);
+        count = SqliteStatement(*session, shape.count_sql);
       } catch (const ScriptError&) {
         stands_in_parentheses = false;
         throw;
@@ -263,7 +293,18 @@ std::unique_ptr<Cursor> OpenSqliteWindowCursor(std::shared_ptr<SqliteSession> se
     if (stands_in_parentheses) throw;
     return nullptr;  // a query that cannot stand in parentheses is stepped through instead
   }
-  return std::make_unique<WindowCursor>(std::move(session), trace, std::move(shape.body), query, rows);
+  // The columns of a query prepared before the handle saw another connection change the schema
+  // are the old ones: the handle reads the schema again (a statement on it steps) and the query is
+  // prepared anew for its columns.
+  SqliteStatement current;
+  if (!state || session->statements->SchemaMoved(state->schema_version)) {
+    SqliteStatement(*session, "SELECT 1 FROM sqlite_schema LIMIT 1").Step();
+    current = SqliteStatement(session->db, text);
+  }
+  // The recordset holds no lock until it reads rows.
+  reading = SqliteStatement();
+  return std::make_unique<WindowCursor>(std::move(session), trace, std::move(shape.body),
+                                        current ? current.get() : query, rows);
 }
 
 }  // namespace vrel
