@@ -1,4 +1,5 @@
 // Lib_Record: the HTML table of the fetched rows (Item, List).
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "vrel/frame/host_objects.h"
 #include "vrel/frame/lib.h"
 #include "vrel/lists/lib_record.h"
+#include "vrel/lists/list_cell_plan.h"
 #include "vrel/lists/list_cell_text.h"
 #include "vrel/lists/list_state.h"
 
@@ -28,59 +30,83 @@ std::vector<std::string> FieldNames(const Variant& field) {
   return Split(names, ",");
 }
 
-std::string DeleteLink(const std::string& script, const std::string& id) {
-  return "<a href='javascript:;' onclick=\"if(confirm('您确定要删除这条记录吗?')){ajaxdel('" + script +
-         "?ajax=true&act=del&id=" + id + "','record" + id + "');}\"><font color=red>删!</font></a>";
+// The row's values as the cell steps number them: 0 "$record", 1 "$delete", 2 + k column k.
+constexpr size_t kRecordValue = 0, kDeleteValue = 1, kFirstColumnValue = 2;
+
+// The steps that differ from row to row, in the order List fills them: "$record", "$delete",
+// then for each column "rs[k]" and "rs[name k]".
+std::vector<ListCellStep> RowSteps(const Variant& field) {
+  std::vector<ListCellStep> steps = {{"$record", kRecordValue}, {"$delete", kDeleteValue}};
+  size_t k = 0;
+  for (const std::string& name : FieldNames(field)) {
+    steps.push_back({"rs[" + std::to_string(k) + "]", kFirstColumnValue + k});
+    steps.push_back({"rs[" + name + "]", kFirstColumnValue + k});
+    ++k;
+  }
+  return steps;
 }
 
-// The placeholders of one column of the rows: "rs[k]" and "rs[name k]".
-struct ColumnPlaceholders {
-  std::string numbered, named;
-};
-
 // The texts of the row being written, each made on first use: most templates name only some of
-// the columns, and a column a template never names is never read. One object serves every row
-// of a list, so its strings keep their buffers from row to row.
+// the columns, and a column a template never names is never read. A String column is used where
+// it stands. One object serves every row of a list, so its strings keep their buffers from row
+// to row.
 class RowTexts {
  public:
-  RowTexts(const VariantArray& rows, const std::string& script) : rows_(rows), script_(script) {}
+  RowTexts(const VariantArray& rows, const std::string& script, size_t columns)
+      : rows_(rows), script_(script), columns_(std::max<size_t>(columns, 1)), made_(columns_.size()) {}
 
   void Start(int32_t row) {
     row_ = row;
-    id_ = rows_.At(0, row).Text();
     record_.clear();
     delete_.clear();
-    made_.assign(made_.size(), false);
+    std::fill(made_.begin(), made_.end(), nullptr);
+    id_ = &Column(0);
   }
 
-  const std::string& id() const { return id_; }
-  const std::string& Record() {
-    if (record_.empty()) record_ = "record" + id_;
-    return record_;
-  }
-  const std::string& Delete() {
-    if (delete_.empty()) delete_ = DeleteLink(script_, id_);
-    return delete_;
-  }
-  const std::string& Column(size_t k) {
-    if (k >= columns_.size()) {
-      columns_.resize(k + 1);
-      made_.resize(k + 1, false);
-    }
-    if (!made_[k]) {
-      columns_[k] = rows_.At(static_cast<int32_t>(k), row_).Text();
-      made_[k] = true;
-    }
-    return columns_[k];
+  const std::string& id() const { return *id_; }
+  const std::string& Value(size_t v) {
+    if (v == kRecordValue) return Record();
+    if (v == kDeleteValue) return Delete();
+    return Column(v - kFirstColumnValue);
   }
 
  private:
+  const std::string& Record() {
+    if (record_.empty()) record_.append("record").append(*id_);
+    return record_;
+  }
+  const std::string& Delete() {
+    if (delete_.empty()) {
+      delete_.append("<a href='javascript:;' onclick=\"if(confirm('您确定要删除这条记录吗?')){ajaxdel('")
+          .append(script_)
+          .append("?ajax=true&act=del&id=")
+          .append(*id_)
+          .append("','record")
+          .append(*id_)
+          .append("');}\"><font color=red>删!</font></a>");
+    }
+    return delete_;
+  }
+  const std::string& Column(size_t k) {
+    if (!made_[k]) {
+      const Variant& value = rows_.At(static_cast<int32_t>(k), row_);
+      if (value.IsString()) {
+        made_[k] = &value.Str();
+      } else {
+        columns_[k] = value.Text();
+        made_[k] = &columns_[k];
+      }
+    }
+    return *made_[k];
+  }
+
   const VariantArray& rows_;
   const std::string& script_;
   int32_t row_ = 0;
-  std::string id_, record_, delete_;
+  const std::string* id_ = nullptr;
+  std::string record_, delete_;
   std::vector<std::string> columns_;
-  std::vector<bool> made_;
+  std::vector<const std::string*> made_;  // null until made
 };
 
 }  // namespace
@@ -108,40 +134,35 @@ void Lib_Record::List(const Variant& vClass) {
   out += "</tr>";
 
   const VariantArray& rows = state.rows.Array();
-  std::vector<ColumnPlaceholders> placeholders;
-  for (const std::string& name : FieldNames(Field)) {
-    placeholders.push_back({"rs[" + std::to_string(placeholders.size()) + "]", "rs[" + name + "]"});
-  }
+  const std::vector<ListCellStep> steps = RowSteps(Field);
   const std::string page = lib.This_p.Text(), script = lib.This.Text(), key = lib.This_key.Text();
   const std::string key_url = HostServer().URLEncode(key), key_html = HostServer().HTMLEncode(key);
+  // One placeholder after the other on the same text: a value put in by an earlier step is itself
+  // open to the later ones, as the classic list filled them. The steps that are the same for
+  // every row are done once on each template; the plan does the rest per row.
   ListCellText cell;
-  RowTexts row(rows, script);
+  std::vector<ListCellPlan> plans;
+  plans.reserve(columns.size());
+  for (const ListColumn& column : columns) {
+    cell.Start(column.cell);
+    cell.Fill("$p", page);
+    cell.Fill("$keyx", key_url);
+    cell.Fill("$key", key_html);
+    cell.Fill("$this", script);
+    plans.emplace_back(cell.text(), steps);
+  }
+  RowTexts row(rows, script, (steps.size() - kFirstColumnValue) / 2);
+  auto value_of = [&](size_t v) -> const std::string& { return row.Value(v); };
   for (int32_t i = 0; i <= static_cast<int32_t>(last); ++i) {
     row.Start(i);
     out += "<tr id=\"record";
     out += row.id();
     out += "\">";
-    for (const ListColumn& column : columns) {
-      // One placeholder after the other on the same text: a value put in by an earlier step is
-      // itself open to the later ones, as the classic list filled them. A step puts text in only
-      // where it found its placeholder, so a cell without "$" (or "rs[") skips those steps whole.
-      cell.Start(column.cell);
-      if (cell.HoldsDollar()) {
-        cell.Fill("$p", page);
-        cell.Fill("$keyx", key_url);
-        cell.Fill("$key", key_html);
-        cell.Fill("$this", script);
-        cell.FillMade("$record", [&]() -> const std::string& { return row.Record(); });
-        cell.FillMade("$delete", [&]() -> const std::string& { return row.Delete(); });
-      }
-      for (size_t k = 0; k < placeholders.size() && cell.HoldsRs(); ++k) {
-        cell.FillMade(placeholders[k].numbered, [&]() -> const std::string& { return row.Column(k); });
-        cell.FillMade(placeholders[k].named, [&]() -> const std::string& { return row.Column(k); });
-      }
+    for (size_t c = 0; c < columns.size(); ++c) {
       out += "<td";
-      out += column.attributes;
+      out += columns[c].attributes;
       out += ">";
-      out += cell.text();
+      plans[c].AppendTo(out, value_of, cell);
       out += "</td>";
     }
     out += "</tr>";
