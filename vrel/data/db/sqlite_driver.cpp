@@ -273,12 +273,12 @@ Variant SqliteColumnValue(sqlite3_stmt* stmt, int c, const SqliteColumn& column)
     case SQLITE_BLOB:
       return ByteArrayValue(sqlite3_column_blob(stmt, c), static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
     default: {
-      std::string text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                       static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+      std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                            static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
       if (column.is_date) {
         if (auto serial = DateSerialFromSqlText(text)) return Variant::Date(*serial);
       }
-      return Variant(std::move(text));
+      return Variant(std::string(text));
     }
   }
 }
