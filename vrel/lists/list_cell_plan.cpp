@@ -38,7 +38,7 @@ ListCellPlan::ListCellPlan(std::string text, const std::vector<ListCellStep>& st
 }
 
 void ListCellPlan::Build() {
-  if (!text_.empty()) pieces_.push_back({text_});
+  if (!text_.empty()) pieces_.push_back({0, text_.size()});
   for (const ListCellStep& step : *steps_) {
     FillHoles(step);
     if (!usable_) return;
@@ -55,40 +55,44 @@ void ListCellPlan::Build() {
 void ListCellPlan::FillHoles(const ListCellStep& step) {
   const std::string_view placeholder = step.placeholder;
   const bool dollar = placeholder.starts_with('$');
+  bool found = false;
   for (size_t i = 0; i < pieces_.size(); ++i) {
     Piece& piece = pieces_[i];
-    if (piece.value == kLiteral) continue;
+    if (piece.value == kLiteral) {
+      found = found || Literal(piece).find(placeholder) != std::string_view::npos;
+      continue;
+    }
     const bool text_before = i > 0 && pieces_[i - 1].value == kLiteral;
     const bool text_after = i + 1 < pieces_.size() && pieces_[i + 1].value == kLiteral;
-    if ((text_before && EndsWithStartOf(pieces_[i - 1].literal, placeholder)) ||
-        (!dollar && text_after && StartsWithRestOf(pieces_[i + 1].literal, placeholder))) {
+    if ((text_before && EndsWithStartOf(Literal(pieces_[i - 1]), placeholder)) ||
+        (!dollar && text_after && StartsWithRestOf(Literal(pieces_[i + 1]), placeholder))) {
       usable_ = false;
       return;
     }
     (dollar ? piece.dollar_step_after : piece.rs_step_after) = true;
   }
+  if (!found) return;
+  // Replace matches a placeholder beyond ASCII by characters; on bytes it is the same only for
+  // well-formed text, so such a match is left to the step-by-step fill.
+  if (!utf8::IsAscii(placeholder)) {
+    usable_ = false;
+    return;
+  }
   std::vector<Piece> filled;
-  for (Piece& piece : pieces_) {
-    const std::string& literal = piece.literal;
+  filled.reserve(pieces_.size() + 2);
+  for (const Piece& piece : pieces_) {
+    if (piece.value != kLiteral) {
+      filled.push_back(piece);
+      continue;
+    }
+    const std::string_view literal = Literal(piece);
     size_t copied = 0;
-    if (piece.value == kLiteral) {
-      for (size_t at = literal.find(placeholder); at != std::string::npos; at = literal.find(placeholder, copied)) {
-        // Replace matches a placeholder beyond ASCII by characters; on bytes it is the same only
-        // for well-formed text, so such a match is left to the step-by-step fill.
-        if (!utf8::IsAscii(placeholder)) {
-          usable_ = false;
-          return;
-        }
-        if (at > copied) filled.push_back({literal.substr(copied, at - copied)});
-        filled.push_back({std::string(), step.value});
-        copied = at + placeholder.size();
-      }
+    for (size_t at = literal.find(placeholder); at != std::string_view::npos; at = literal.find(placeholder, copied)) {
+      if (at > copied) filled.push_back({piece.begin + copied, piece.begin + at});
+      filled.push_back({0, 0, step.value});
+      copied = at + placeholder.size();
     }
-    if (copied == 0) {
-      filled.push_back(std::move(piece));
-    } else if (copied < literal.size()) {
-      filled.push_back({literal.substr(copied)});
-    }
+    if (copied < literal.size()) filled.push_back({piece.begin + copied, piece.end});
   }
   pieces_ = std::move(filled);
 }

@@ -35,7 +35,7 @@ class ListCellPlan {
     if (usable_ && Fits(value_of)) {
       for (const Piece& piece : pieces_) {
         if (piece.value == kLiteral) {
-          out += piece.literal;
+          out.append(text_, piece.begin, piece.end - piece.begin);
         } else {
           out += value_of(piece.value);
         }
@@ -51,8 +51,10 @@ class ListCellPlan {
 
  private:
   static constexpr size_t kLiteral = static_cast<size_t>(-1);
+  // A piece of text_ (every literal piece is one: a step only ever turns text into a value), or
+  // a value.
   struct Piece {
-    std::string literal;      // when value is kLiteral
+    size_t begin = 0, end = 0;  // of a literal in text_
     size_t value = kLiteral;
     bool dollar_step_after = false;  // a "$" step ran while this value stood in the text
     bool rs_step_after = false;      // so did an "rs[" step
@@ -61,6 +63,9 @@ class ListCellPlan {
 
   void Build();
   void FillHoles(const ListCellStep& step);
+  std::string_view Literal(const Piece& piece) const {
+    return std::string_view(text_).substr(piece.begin, piece.end - piece.begin);
+  }
 
   // Whether a later step could find its placeholder in (or through) these values.
   template <typename ValueOf>
