@@ -1,6 +1,9 @@
 // Page navigation bars: Lib.Page and Lib.MsgBoxPage, and the list classes' wrappers that fill the
 // link template from the request and write the bar.
-#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "vrel/base/text.h"
 #include "vrel/frame/host_objects.h"
@@ -13,13 +16,41 @@ namespace {
 
 std::string NumberText(double n) { return Variant(n).Text(); }
 
-// What sets the two kinds of bar apart.
+// What sets the two kinds of bar apart: the start of a link up to its address (the address then
+// follows, and the link's end), and the text around the links to the first and the last page.
 struct BarForm {
   double half_width;
-  // The start of a link up to its address; the address then follows, and the link's end.
   std::string link_open;
-  std::function<std::string(const std::string& first_link)> first_shortcut;
-  std::function<std::string(const std::string& last_link, const std::string& pages)> last_shortcut;
+  std::string first_open, first_close;  // around the address of page 1
+  std::string last_open, last_close;    // around the address of the last page; its number follows
+};
+
+// The link template cut at its "$p"s once, so that each link is its pieces with the page number
+// between them: what Replace gives, without searching the template again for every link.
+class PageLinks {
+ public:
+  explicit PageLinks(std::string url) : url_(std::move(url)) {
+    const std::string_view text(url_);
+    size_t copied = 0;
+    for (size_t at = text.find("$p"); at != std::string_view::npos; at = text.find("$p", copied)) {
+      pieces_.push_back(text.substr(copied, at - copied));
+      copied = at + 2;
+    }
+    pieces_.push_back(text.substr(copied));
+  }
+
+  void AppendTo(std::string& out, double n) const {
+    const std::string number = pieces_.size() > 1 ? NumberText(n) : std::string();
+    out += pieces_[0];
+    for (size_t i = 1; i < pieces_.size(); ++i) {
+      out += number;
+      out += pieces_[i];
+    }
+  }
+
+ private:
+  std::string url_;
+  std::vector<std::string_view> pieces_;
 };
 
 std::string Bar(const Variant& vUrl, const Variant& vRecordCount, const Variant& vPageCount, const Variant& vCurrent,
@@ -27,11 +58,20 @@ std::string Bar(const Variant& vUrl, const Variant& vRecordCount, const Variant&
   const double pages = vPageCount.ToDouble();
   if (pages < 2) return "";
   const double current = vCurrent.ToDouble();
-  const std::string url = vUrl.Text(), pages_text = vPageCount.Text();
-  auto link = [&](double n) { return Replace(url, "$p", NumberText(n)); };
+  const PageLinks links(vUrl.Text());
+  const std::string pages_text = vPageCount.Text();
+  auto link = [&](std::string& out, double n, std::string_view close) {
+    out += form.link_open;
+    links.AppendTo(out, n);
+    out += close;
+  };
 
-  std::string out = "<div class=\"page\"><a>" + vRecordCount.Text() + "/" + pages_text + "</a>";
-  out += form.link_open + link(current > 1 ? current - 1 : 1) + "\">< Prev</a>";
+  std::string out = "<div class=\"page\"><a>";
+  out += vRecordCount.Text();
+  out += "/";
+  out += pages_text;
+  out += "</a>";
+  link(out, current > 1 ? current - 1 : 1, "\">< Prev</a>");
   double lo = current - form.half_width, hi = current + form.half_width;
   if (lo < 1) {
     hi += 1 - lo;
@@ -42,13 +82,26 @@ std::string Bar(const Variant& vUrl, const Variant& vRecordCount, const Variant&
     hi = pages;
     if (lo < 1) lo = 1;
   }
-  if (lo - 1 > 1) out += form.first_shortcut(link(1));
-  for (double n = lo; n <= hi; ++n) {
-    out += form.link_open + link(n) + (n == current ? "\" class=\"current\">" : "\">") + NumberText(n) + "</a>";
+  if (lo - 1 > 1) {
+    out += form.first_open;
+    links.AppendTo(out, 1);
+    out += form.first_close;
   }
-  if (pages - hi > 1) out += form.last_shortcut(link(pages), pages_text);
-  out += form.link_open + link(pages > current ? current + 1 : pages) + "\">Next ></a>";
-  return out + "</div>";
+  for (double n = lo; n <= hi; ++n) {
+    link(out, n, n == current ? "\" class=\"current\">" : "\">");
+    out += NumberText(n);
+    out += "</a>";
+  }
+  if (pages - hi > 1) {
+    out += form.last_open;
+    links.AppendTo(out, pages);
+    out += form.last_close;
+    out += pages_text;
+    out += "</a>";
+  }
+  link(out, pages > current ? current + 1 : pages, "\">Next ></a>");
+  out += "</div>";
+  return out;
 }
 
 // The wrappers' template: "$this", "$act" and "$key" from the request, in that order.
@@ -69,11 +122,7 @@ void WriteBar(const Variant& bar) {
 }  // namespace
 
 Variant Lib::Page(const Variant& vUrl, const Variant& vRecordCount, const Variant& vPageCount, const Variant& vCurrent) {
-  BarForm form{5, "<a href=\"",
-               [](const std::string& first) { return "<a href=\"" + first + "\">1...</a>"; },
-               [](const std::string& last, const std::string& pages) {
-                 return "<a href=\"" + last + "\">..." + pages + "</a>";
-               }};
+  const BarForm form{5, "<a href=\"", "<a href=\"", "\">1...</a>", "<a href=\"", "\">..."};
   std::string bar = Bar(vUrl, vRecordCount, vPageCount, vCurrent, form);
   return bar.empty() ? Variant() : Variant(std::move(bar));
 }
@@ -83,11 +132,7 @@ Variant Lib::MsgBoxPage(const Variant& vUrl, const Variant& vRecordCount, const 
   const std::string a = " href=\"javascript:;\" onclick=\"msgbox(this," + LCase(vMax.Text()) + ");\" title=\"" +
                         vTitle.Text() + "\" ";
   const std::string open = "<a" + a + "url=\"";
-  BarForm form{vMax.ToBool() ? 4.0 : 2.0, open,
-               [&](const std::string& first) { return open + first + "\">1</a>..."; },
-               [&](const std::string& last, const std::string& pages) {
-                 return "..." + open + last + "\">" + pages + "</a>";
-               }};
+  const BarForm form{vMax.ToBool() ? 4.0 : 2.0, open, open, "\">1</a>...", "..." + open, "\">"};
   std::string bar = Bar(vUrl, vRecordCount, vPageCount, vCurrent, form);
   return bar.empty() ? Variant() : Variant(std::move(bar));
 }
