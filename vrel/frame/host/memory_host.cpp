@@ -94,7 +94,7 @@ PageResult MemoryHost::Run(const PageRequest& page_request, const std::function<
   result.charset = response->CharSet();
   result.headers = response->headers();
   result.cookies = response->cookies();
-  result.body = response->body();
+  result.body = response->TakeBody();
   result.ended = response->Ended();
   result.ran_to_end = ran_to_end;
   return result;

@@ -1,5 +1,6 @@
 #include "vrel/frame/host/response.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "vrel/base/error.h"
@@ -14,7 +15,13 @@ bool HasLineBreak(std::string_view text) {
 }  // namespace
 
 void BufferedResponse::Write(std::string_view text) {
-  if (!ended_) body_.append(text);
+  if (ended_) return;
+  // A page is written in many small pieces: when the body first outgrows its room it is given
+  // room for a typical page, which spares it being copied as it doubles.
+  constexpr size_t kPageRoom = 16 * 1024;
+  const size_t needed = body_.size() + text.size();
+  if (needed > body_.capacity() && body_.capacity() < kPageRoom) body_.reserve(std::max(kPageRoom, needed));
+  body_.append(text);
 }
 
 void BufferedResponse::Redirect(std::string_view url) {

@@ -58,6 +58,8 @@ class BufferedResponse : public Response {
   int status_code() const { return status_code_; }
   const std::string& status_text() const { return status_text_; }
   const std::string& body() const { return body_; }
+  // The body, moved out: for a host that is done with the response.
+  std::string TakeBody() { return std::move(body_); }
   const std::string& location() const { return location_; }
   const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
   const std::vector<ResponseCookie>& cookies() const { return cookies_; }
