@@ -13,7 +13,9 @@ namespace {
 bool EndsWithStartOf(std::string_view text, std::string_view placeholder) {
   const size_t longest = std::min(text.size(), placeholder.size() - 1);
   for (size_t a = 1; a <= longest; ++a) {
-    if (text.substr(text.size() - a) == placeholder.substr(0, a)) return true;
+    if (text[text.size() - a] == placeholder[0] && text.substr(text.size() - a) == placeholder.substr(0, a)) {
+      return true;
+    }
   }
   return false;
 }
@@ -25,7 +27,7 @@ bool StartsWithRestOf(std::string_view text, std::string_view placeholder) {
   for (size_t m = 1; m <= 2 && m < placeholder.size(); ++m) {
     const std::string_view rest = placeholder.substr(m);
     const size_t common = std::min(text.size(), rest.size());
-    if (text.substr(0, common) == rest.substr(0, common)) return true;
+    if (common > 0 && text[0] == rest[0] && text.substr(0, common) == rest.substr(0, common)) return true;
   }
   return false;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "vrel/base/error.h"
+#include "vrel/base/number_text.h"
 #include "vrel/base/text.h"
 #include "vrel/data/db/recordset.h"
 #include "vrel/data/shared_connection.h"
@@ -26,6 +27,10 @@ double PagesFor(double records, double size) {
 }
 
 std::string IntegerText(double value) {
+  // A whole number within 2^53 (not -0) is its integer's digits, without printf's cost.
+  if (value == std::trunc(value) && std::fabs(value) < 9007199254740992.0 && !(value == 0 && std::signbit(value))) {
+    return FormatInteger(static_cast<int64_t>(value));
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%.0f", value);
   return text;
