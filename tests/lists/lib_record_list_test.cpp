@@ -95,6 +95,29 @@ TEST_F(LibRecordListTest, ValuesPutInEarlierAreFilledByLaterSteps) {
   EXPECT_NE(body.find("<td>World</td>"), std::string::npos) << body;
 }
 
+TEST_F(LibRecordListTest, EachListIsFilledFromItsOwnTemplatesAndRequest) {
+  // One thread writes the lists one after the other, as a worker serves requests: whatever a list
+  // keeps from the one before must not show in the next.
+  struct Case {
+    const char* field;
+    const char* cell;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"id,title", "rs[1] $key $delete", "a", "<td>World a <a href='javascript:;'"},
+      {"id,title", "rs[1] $key $delete", "b", "<td>World b <a href='javascript:;'"},
+      {"id,title", "rs[1] $key", "b", "<td>World b</td>"},
+      {"title,id", "rs[1] $key", "b", "<td>7 b</td>"},
+      {"title,id", "rs[1]", "rs[0]", "<td>7</td>"},
+      {"title,id", "$key", "rs[0]", "<td>World</td>"},
+      {"title,id", "$key", "c", "<td>c</td>"},
+  };
+  for (const Case& c : cases) {
+    std::string body = Render(c.field, [&](Lib_Record& db) { db.Item("x", c.cell); }, {{"key", c.key}});
+    EXPECT_NE(body.find(c.expected), std::string::npos) << c.cell << " key " << c.key << ": " << body;
+  }
+}
+
 TEST_F(LibRecordListTest, StarFillsOnlyTheFirstColumn) {
   std::string body = Render("*", [](Lib_Record& db) { db.Item("x", "rs[0]/rs[*]/rs[1]"); });
   EXPECT_NE(body.find("<td>7/7/rs[1]</td>"), std::string::npos) << body;

@@ -1,5 +1,7 @@
 // Lib_Record: the HTML table of the fetched rows (Item, List).
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,80 @@ std::vector<ListCellStep> RowSteps(const Variant& field) {
   }
   return steps;
 }
+
+// The steps that are the same for every row, in the order List fills them; RequestValues holds
+// their values in that order.
+constexpr std::string_view kRequestPlaceholders[] = {"$p", "$keyx", "$key", "$this"};
+using RequestValues = std::array<std::string, std::size(kRequestPlaceholders)>;
+
+// The cell plans of a list and what they were made from. A site's list page writes the same
+// list on every request, so each thread keeps the plans of the last list it wrote.
+class ListLayout {
+ public:
+  static const ListLayout& For(const Variant& field, const std::vector<ListColumn>& columns,
+                               const RequestValues& values) {
+    thread_local ListLayout layout;
+    std::string field_text = field.Text();
+    if (!layout.made_ || field_text != layout.field_ || !layout.SameCells(columns) || !layout.SameValues(values)) {
+      layout.Make(std::move(field_text), columns, values);
+    }
+    return layout;
+  }
+
+  size_t column_count() const { return (steps_.size() - kFirstColumnValue) / 2; }
+  const ListCellPlan& plan(size_t c) const { return plans_[c]; }
+
+ private:
+  bool SameCells(const std::vector<ListColumn>& columns) const {
+    if (columns.size() != cells_.size()) return false;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (columns[c].cell != cells_[c]) return false;
+    }
+    return true;
+  }
+  // A step whose placeholder no template held changed nothing, and (the steps before it being
+  // the same) would change nothing with another value either: only the values used count.
+  bool SameValues(const RequestValues& values) const {
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (used_[i] && values[i] != values_[i]) return false;
+    }
+    return true;
+  }
+
+  void Make(std::string field, const std::vector<ListColumn>& columns, const RequestValues& values) {
+    made_ = false;
+    plans_.clear();
+    cells_.clear();
+    used_.fill(false);
+    steps_ = RowSteps(field);
+    // One placeholder after the other on the same text: a value put in by an earlier step is
+    // itself open to the later ones, as the classic list filled them. The steps that are the same
+    // for every row are done here on each template; its plan does the rest per row.
+    ListCellText cell;
+    plans_.reserve(columns.size());
+    for (const ListColumn& column : columns) {
+      cell.Start(column.cell);
+      for (size_t i = 0; i < values.size(); ++i) {
+        if (cell.text().find(kRequestPlaceholders[i]) == std::string::npos) continue;
+        used_[i] = true;
+        cell.Fill(kRequestPlaceholders[i], values[i]);
+      }
+      plans_.emplace_back(cell.text(), steps_);
+      cells_.push_back(column.cell);
+    }
+    field_ = std::move(field);
+    values_ = values;
+    made_ = true;
+  }
+
+  bool made_ = false;
+  std::string field_;
+  std::vector<std::string> cells_;
+  RequestValues values_;
+  std::array<bool, std::size(kRequestPlaceholders)> used_{};
+  std::vector<ListCellStep> steps_;  // the plans point at them
+  std::vector<ListCellPlan> plans_;
+};
 
 // The texts of the row being written, each made on first use: most templates name only some of
 // the columns, and a column a template never names is never read. A String column is used where
@@ -134,24 +210,11 @@ void Lib_Record::List(const Variant& vClass) {
   out += "</tr>";
 
   const VariantArray& rows = state.rows.Array();
-  const std::vector<ListCellStep> steps = RowSteps(Field);
-  const std::string page = lib.This_p.Text(), script = lib.This.Text(), key = lib.This_key.Text();
-  const std::string key_url = HostServer().URLEncode(key), key_html = HostServer().HTMLEncode(key);
-  // One placeholder after the other on the same text: a value put in by an earlier step is itself
-  // open to the later ones, as the classic list filled them. The steps that are the same for
-  // every row are done once on each template; the plan does the rest per row.
+  const std::string script = lib.This.Text(), key = lib.This_key.Text();
+  const ListLayout& layout = ListLayout::For(
+      Field, columns, {lib.This_p.Text(), HostServer().URLEncode(key), HostServer().HTMLEncode(key), script});
   ListCellText cell;
-  std::vector<ListCellPlan> plans;
-  plans.reserve(columns.size());
-  for (const ListColumn& column : columns) {
-    cell.Start(column.cell);
-    cell.Fill("$p", page);
-    cell.Fill("$keyx", key_url);
-    cell.Fill("$key", key_html);
-    cell.Fill("$this", script);
-    plans.emplace_back(cell.text(), steps);
-  }
-  RowTexts row(rows, script, (steps.size() - kFirstColumnValue) / 2);
+  RowTexts row(rows, script, layout.column_count());
   auto value_of = [&](size_t v) -> const std::string& { return row.Value(v); };
   for (int32_t i = 0; i <= static_cast<int32_t>(last); ++i) {
     row.Start(i);
@@ -162,7 +225,7 @@ void Lib_Record::List(const Variant& vClass) {
       out += "<td";
       out += columns[c].attributes;
       out += ">";
-      plans[c].AppendTo(out, value_of, cell);
+      layout.plan(c).AppendTo(out, value_of, cell);
       out += "</td>";
     }
     out += "</tr>";
