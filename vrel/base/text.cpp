@@ -316,6 +316,17 @@ std::vector<std::string> Split(std::string_view s, std::string_view delimiter, s
     parts.emplace_back(s);
     return parts;
   }
+  if (!textCompare && utf8::IsAscii(delimiter)) {
+    // As in Replace: byte matches of an ASCII text are character matches.
+    std::size_t copied = 0;
+    for (std::size_t m; (limit < 0 || static_cast<std::int64_t>(parts.size()) + 1 < limit) &&
+                        (m = s.find(delimiter, copied)) != std::string_view::npos;) {
+      parts.emplace_back(s.substr(copied, m - copied));
+      copied = m + delimiter.size();
+    }
+    parts.emplace_back(s.substr(copied));
+    return parts;
+  }
   Finder finder(s, delimiter, textCompare);
   std::size_t copied = 0;
   std::size_t from = 0;
