@@ -130,6 +130,27 @@ TEST_F(ScriptValuesTest, ObjectsAnswerByMemberNameInAnyCase) {
             "438 Object doesn't support this property or method");
 }
 
+// A proxy remembers the names a page used on it, up to a number: names made at run time (strings
+// the engine frees and makes again) in every spelling, more of them than it remembers, still
+// reach their members, and an unknown one still fails.
+TEST_F(ScriptValuesTest, ManySpellingsOfNamesMadeAtRunTimeReachTheirMembers) {
+  EXPECT_EQ(Script("var names = [], word = 'stored', ok = 0;\n"
+                   "for (var bits = 0; bits < 64; bits++) {\n"
+                   "  var n = '';\n"
+                   "  for (var i = 0; i < 6; i++) n += (bits >> i) & 1 ? word.charAt(i).toUpperCase() : word.charAt(i);\n"
+                   "  names.push(n);\n"
+                   "}\n"
+                   "for (var round = 0; round < 2; round++) {\n"
+                   "  for (var k = 0; k < 64; k++) {\n"
+                   "    p[names[k].slice(0, 3) + names[k].slice(3)] = k + round;\n"
+                   "    if (p[names[(k + 7) % 64]] === k + round) ok++;\n"
+                   "  }\n"
+                   "}\n"
+                   "Response.Write(ok + ' ' + p.ECHO('e') + p['ec' + 'ho']('f') + ' ');\n"
+                   "try { p['Stor' + 'ed_']; } catch (e) { Response.Write(e.number); }"),
+            "128 ef 438");
+}
+
 // An automation object keeps its identity: what the library holds is one proxy per page, and
 // each read of a method the same function; objects made anew are distinct.
 TEST_F(ScriptValuesTest, ObjectsTheLibraryKeepsReadAsTheSameObject) {

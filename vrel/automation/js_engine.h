@@ -17,19 +17,12 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "vrel/automation/js_heap_memory.h"
 #include "vrel/automation/page_source.h"
 
 namespace vrel::js {
-
-// Hidden keys: a leading 0xFF byte makes a key scripts can neither see nor forge.
-#define VREL_HIDDEN(name) "\xff" "vrel" name
-inline constexpr const char* kHolderKey = VREL_HIDDEN("Holder");     // proxy target -> ObjectHolder*
-inline constexpr const char* kArrayKey = VREL_HIDDEN("Array");       // VBArray -> Variant*
-inline constexpr const char* kByRefKey = VREL_HIDDEN("ByRef");       // marks a ByRef box
-inline constexpr const char* kRealmKey = VREL_HIDDEN("Realm");       // global object -> realm objects
-#undef VREL_HIDDEN
 
 // The error a native function raises once its C++ frames are gone.
 struct PendingError {
@@ -58,6 +51,11 @@ class Engine {
   bool in_page() const { return page_ != nullptr; }
   uint64_t generation() const { return generation_; }
   std::thread::id thread() const { return thread_; }
+
+  // The native data of this layer's objects (a proxy target's, a member function's) by their heap
+  // pointers, from the object's making until its finalizer, so that a trap or a call finds its
+  // data without reading a property (some hundreds of instructions in the engine each time).
+  std::unordered_map<const void*, void*> native_data;
 
   // Set once the page has ended: from then on every native call and catch clause throws again.
   bool page_ended = false;

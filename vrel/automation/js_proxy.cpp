@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "vrel/automation/cesu8.h"
 #include "vrel/automation/class_tables.h"
 #include "vrel/automation/js_engine.h"
+#include "vrel/automation/js_hidden_keys.h"
 #include "vrel/automation/js_native.h"
 #include "vrel/automation/js_realm.h"
 #include "vrel/automation/js_safe.h"
@@ -17,14 +19,42 @@
 namespace vrel::js {
 namespace {
 
-#define VREL_HIDDEN(name) "\xff" "vrel" name
-constexpr const char* kFunctionKey = VREL_HIDDEN("Function");  // member function -> FunctionData*
-constexpr const char* kCacheKey = VREL_HIDDEN("Cache");        // proxy target -> its member functions
-#undef VREL_HIDDEN
-
 struct ObjectHolder {
   ObjectPtr object;
   const MemberTable* table;  // null: the class answers Invoke on its own
+};
+
+// What a proxy's target keeps besides the object: the names its page read or wrote, and the
+// member functions it handed out, so that a name used again goes to its member (and a method to
+// its function) without being read out of the engine, folded and looked up again. A name is the
+// engine's interned string; the target's cache pins each one (and each function), so that none is
+// freed, and its address taken by another string, while the target lives.
+struct ProxyTarget {
+  struct KnownName {
+    void* key;
+    const Member* member;
+  };
+  struct KnownFunction {
+    const Member* member;  // null for a class without a table: then `folded` names it
+    CallKind kind;
+    std::string folded;
+    void* function;
+  };
+  // A proxy whose page uses more names than this looks the others up each time.
+  static constexpr size_t kMostNames = 32;
+
+  ObjectHolder holder;
+  std::vector<KnownName> names;
+  std::vector<KnownFunction> functions;
+  void* cache = nullptr;  // a bare object holding the pinned values by index, once made
+  duk_uarridx_t pinned = 0;
+
+  const Member* Known(void* key) const {
+    for (const KnownName& name : names) {
+      if (name.key == key) return name.member;
+    }
+    return nullptr;
+  }
 };
 
 // The heap's shared pieces, looked up once per thread: the heap stash keeps them as long as the
@@ -60,20 +90,62 @@ struct FunctionData {
   CallKind kind;  // Method, or PropertyGet for a property with index parameters
 };
 
-ObjectHolder& HolderOf(duk_context* ctx, duk_idx_t index) {
-  ObjectHolder* holder = nullptr;
-  if (duk_get_prop_string(ctx, index, kHolderKey)) holder = static_cast<ObjectHolder*>(duk_get_pointer(ctx, -1));
+// The native data of the object at `index` kept under `key`: by its heap pointer while the engine
+// knows it, else (an object of someone else, the heap going) from the property.
+template <class T>
+T* NativeData(duk_context* ctx, duk_idx_t index, HiddenKey key) {
+  if (Engine* engine = ThreadEngineIfAlive()) {
+    auto it = engine->native_data.find(duk_get_heapptr(ctx, index));
+    if (it != engine->native_data.end()) return static_cast<T*>(it->second);
+  }
+  T* data = nullptr;
+  if (GetHidden(ctx, index, key)) data = static_cast<T*>(duk_get_pointer(ctx, -1));
   duk_pop(ctx);
-  if (!holder) Raise(err::kObjectRequired);
-  return *holder;
+  return data;
 }
 
-FunctionData& FunctionDataOf(duk_context* ctx, duk_idx_t index) {
-  FunctionData* data = nullptr;
-  if (duk_is_function(ctx, index) && duk_get_prop_string(ctx, index, kFunctionKey)) {
-    data = static_cast<FunctionData*>(duk_get_pointer(ctx, -1));
+// Sets the native data of the object at `index` (and on the stack top, popped).
+void SetNativeData(duk_context* ctx, duk_idx_t index, HiddenKey key, void* data) {
+  index = duk_normalize_index(ctx, index);
+  if (Engine* engine = ThreadEngineIfAlive()) {
+    if (data) {
+      engine->native_data[duk_get_heapptr(ctx, index)] = data;
+    } else {
+      engine->native_data.erase(duk_get_heapptr(ctx, index));
+    }
   }
+  duk_push_pointer(ctx, data);
+  PutHidden(ctx, index, key);
+}
+
+ProxyTarget& TargetOf(duk_context* ctx, duk_idx_t index) {
+  ProxyTarget* target = NativeData<ProxyTarget>(ctx, index, HiddenKey::Holder);
+  if (!target) Raise(err::kObjectRequired);
+  return *target;
+}
+
+// Keeps the value at `value` alive as long as the proxy target at `target`.
+void Pin(duk_context* ctx, duk_idx_t target_index, ProxyTarget& target, duk_idx_t value) {
+  value = duk_normalize_index(ctx, value);
+  if (!target.cache) {
+    target_index = duk_normalize_index(ctx, target_index);
+    duk_push_bare_object(ctx);
+    target.cache = duk_get_heapptr(ctx, -1);
+    PutHidden(ctx, target_index, HiddenKey::Cache);
+  }
+  duk_push_heapptr(ctx, target.cache);
+  duk_dup(ctx, value);
+  duk_put_prop_index(ctx, -2, target.pinned++);
   duk_pop(ctx);
+}
+
+// The member of the table that the name at `key` (a string, not a symbol) of a trap whose
+// target is at 0 names, remembered on the target; null for "" and for a name the table lacks.
+// `name` gets the name where it had to be read.
+const Member* MemberNamed(duk_context* ctx, ProxyTarget& target, duk_idx_t key, std::string& name);
+
+FunctionData& FunctionDataOf(duk_context* ctx, duk_idx_t index) {
+  FunctionData* data = duk_is_function(ctx, index) ? NativeData<FunctionData>(ctx, index, HiddenKey::Function) : nullptr;
   if (!data) Raise(err::kNoSuchMember);
   return *data;
 }
@@ -84,19 +156,41 @@ std::string KeyName(duk_context* ctx, duk_idx_t index) {
   return Cesu8ToUtf8(std::string_view(key, length));
 }
 
+const Member* MemberNamed(duk_context* ctx, ProxyTarget& target, duk_idx_t key, std::string& name) {
+  void* interned = duk_get_heapptr(ctx, key);
+  if (const Member* known = target.Known(interned)) return known;
+  name = KeyName(ctx, key);
+  if (name.empty()) return nullptr;
+  const Member* member = target.holder.table->Find(name);
+  if (member && target.names.size() < ProxyTarget::kMostNames) {
+    Pin(ctx, 0, target, key);
+    target.names.push_back({interned, member});
+  }
+  return member;
+}
+
 // Calls a member with the script arguments at [first, first + count) of the stack and pushes
 // the result.
 void CallFromScript(duk_context* ctx, const ObjectHolder& holder, const Member* member, std::string_view name,
                     CallKind kind, duk_idx_t first, duk_idx_t count) {
-  std::vector<Variant> args;
-  args.reserve(count);
+  // Most calls pass a few arguments: those need no vector.
+  constexpr duk_idx_t kInline = 8;
+  Variant inline_args[kInline];
+  std::vector<Variant> many;
+  std::span<Variant> args;
+  if (count <= kInline) {
+    args = std::span<Variant>(inline_args, static_cast<size_t>(count));
+  } else {
+    many.resize(static_cast<size_t>(count));
+    args = many;
+  }
   std::vector<duk_idx_t> boxes;
   for (duk_idx_t i = 0; i < count; ++i) {
     if (IsByRefBox(ctx, first + i)) {
       boxes.resize(count, -1);
       boxes[i] = first + i;
     }
-    args.push_back(ToVariant(ctx, first + i));
+    args[i] = ToVariant(ctx, first + i);
   }
   Object& object = *holder.object;
   Variant result;
@@ -128,18 +222,14 @@ duk_ret_t CallMember(duk_context* ctx) {
 }
 
 duk_ret_t FinalizeFunction(duk_context* ctx) {
-  if (duk_get_prop_string(ctx, 0, kFunctionKey)) delete static_cast<FunctionData*>(duk_get_pointer(ctx, -1));
-  duk_pop(ctx);
-  duk_push_pointer(ctx, nullptr);
-  duk_put_prop_string(ctx, 0, kFunctionKey);
+  delete NativeData<FunctionData>(ctx, 0, HiddenKey::Function);
+  SetNativeData(ctx, 0, HiddenKey::Function, nullptr);
   return 0;
 }
 
 duk_ret_t FinalizeHolder(duk_context* ctx) {
-  if (duk_get_prop_string(ctx, 0, kHolderKey)) delete static_cast<ObjectHolder*>(duk_get_pointer(ctx, -1));
-  duk_pop(ctx);
-  duk_push_pointer(ctx, nullptr);
-  duk_put_prop_string(ctx, 0, kHolderKey);
+  delete NativeData<ProxyTarget>(ctx, 0, HiddenKey::Holder);
+  SetNativeData(ctx, 0, HiddenKey::Holder, nullptr);
   return 0;
 }
 
@@ -152,35 +242,26 @@ std::string PointerKey(char prefix, const T* pointer) {
 }
 
 // Pushes the function of a member, made once per proxy: every spelling of a name in a table is
-// one member, so a member is keyed by itself; a class without a table by the folded name.
-void PushMemberFunction(duk_context* ctx, duk_idx_t target, const ObjectHolder& holder, const Member* member,
+// one member, so a member is known by itself; a class without a table by the folded name.
+void PushMemberFunction(duk_context* ctx, duk_idx_t target_index, ProxyTarget& target, const Member* member,
                         const std::string& name, CallKind kind) {
-  target = duk_normalize_index(ctx, target);
-  char prefix = kind == CallKind::Method ? 'm' : 'p';
-  std::string key = member ? PointerKey(prefix, member) : prefix + FoldMemberName(name);
-  if (!duk_get_prop_string(ctx, target, kCacheKey)) {
-    duk_pop(ctx);
-    duk_push_bare_object(ctx);
-    duk_dup(ctx, -1);
-    duk_put_prop_string(ctx, target, kCacheKey);
+  std::string folded = member ? std::string() : FoldMemberName(name);
+  for (const ProxyTarget::KnownFunction& known : target.functions) {
+    if (known.member == member && known.kind == kind && known.folded == folded) {
+      duk_push_heapptr(ctx, known.function);
+      return;
+    }
   }
-  if (duk_get_prop_lstring(ctx, -1, key.data(), key.size())) {
-    duk_remove(ctx, -2);
-    return;
-  }
-  duk_pop(ctx);
   duk_push_c_function(ctx, Native<CallMember>, DUK_VARARGS);
-  duk_push_pointer(ctx, new FunctionData{holder, member, name, kind});
-  duk_put_prop_string(ctx, -2, kFunctionKey);
+  SetNativeData(ctx, -1, HiddenKey::Function, new FunctionData{target.holder, member, name, kind});
   duk_push_heapptr(ctx, PiecesOfHeap(ctx).function_finalizer);
   duk_set_finalizer(ctx, -2);
   if (kind == CallKind::PropertyGet) {
     PushRealmValue(ctx, "PropertyFunction");
     duk_set_prototype(ctx, -2);
   }
-  duk_dup(ctx, -1);
-  duk_put_prop_lstring(ctx, -3, key.data(), key.size());
-  duk_remove(ctx, -2);
+  Pin(ctx, target_index, target, -1);
+  target.functions.push_back({member, kind, std::move(folded), duk_get_heapptr(ctx, -1)});
 }
 
 bool IsConversionName(const std::string& name) { return name == "valueOf" || name == "toString"; }
@@ -196,18 +277,19 @@ duk_ret_t Get(duk_context* ctx) {
     duk_push_undefined(ctx);
     return 1;
   }
-  ObjectHolder& holder = HolderOf(ctx, 0);
-  std::string name = KeyName(ctx, 1);
+  ProxyTarget& target = TargetOf(ctx, 0);
+  ObjectHolder& holder = target.holder;
+  std::string name;
   if (const MemberTable* table = holder.table) {
-    if (const Member* m = name.empty() ? nullptr : table->Find(name)) {
+    if (const Member* m = MemberNamed(ctx, target, 1, name)) {
       if (m->kinds & kMethod) {
-        PushMemberFunction(ctx, 0, holder, m, name, CallKind::Method);
+        PushMemberFunction(ctx, 0, target, m, name, CallKind::Method);
       } else if (!(m->kinds & kGet)) {
         Raise(err::kNoSuchMember);
       } else if (m->params.empty()) {
         CallFromScript(ctx, holder, m, name, CallKind::PropertyGet, duk_get_top(ctx), 0);
       } else {
-        PushMemberFunction(ctx, 0, holder, m, name, CallKind::PropertyGet);
+        PushMemberFunction(ctx, 0, target, m, name, CallKind::PropertyGet);
       }
       return 1;
     }
@@ -215,6 +297,8 @@ duk_ret_t Get(duk_context* ctx) {
       CallFromScript(ctx, holder, nullptr, name, CallKind::PropertyGet, duk_get_top(ctx), 0);
       return 1;
     }
+  } else {
+    name = KeyName(ctx, 1);
   }
   if (IsConversionName(name)) {
     PushRealmValue(ctx, name.c_str());
@@ -229,9 +313,9 @@ duk_ret_t Get(duk_context* ctx) {
     PushVariant(ctx, holder.object->Invoke(name, CallKind::PropertyGet, {}));
   } catch (const ScriptError& e) {
     if (e.number() == err::kNoSuchMember) {
-      PushMemberFunction(ctx, 0, holder, nullptr, name, CallKind::Method);
+      PushMemberFunction(ctx, 0, target, nullptr, name, CallKind::Method);
     } else if (e.number() == err::kWrongArgumentCount) {
-      PushMemberFunction(ctx, 0, holder, nullptr, name, CallKind::PropertyGet);
+      PushMemberFunction(ctx, 0, target, nullptr, name, CallKind::PropertyGet);
     } else {
       throw;
     }
@@ -241,12 +325,17 @@ duk_ret_t Get(duk_context* ctx) {
 
 duk_ret_t Set(duk_context* ctx) {
   if (duk_is_string(ctx, 1) && !duk_is_symbol(ctx, 1)) {
-    ObjectHolder& holder = HolderOf(ctx, 0);
-    std::string name = KeyName(ctx, 1);
+    ProxyTarget& target = TargetOf(ctx, 0);
+    ObjectHolder& holder = target.holder;
+    std::string name;
+    const Member* member = holder.table ? MemberNamed(ctx, target, 1, name) : nullptr;
+    if (!holder.table) name = KeyName(ctx, 1);
     Variant value = ToVariant(ctx, 2);
     CallKind kind = value.IsObject() ? CallKind::PropertySet : CallKind::PropertyLet;
     std::span<Variant> args(&value, 1);
-    if (holder.table) {
+    if (member) {
+      MemberTable::Call(*member, *holder.object, kind, args);
+    } else if (holder.table) {
       holder.table->Invoke(*holder.object, name, kind, args);
     } else {
       holder.object->Invoke(name, kind, args);
@@ -259,7 +348,7 @@ duk_ret_t Set(duk_context* ctx) {
 duk_ret_t Has(duk_context* ctx) {
   bool found = false;
   if (duk_is_string(ctx, 1) && !duk_is_symbol(ctx, 1)) {
-    ObjectHolder& holder = HolderOf(ctx, 0);
+    ObjectHolder& holder = TargetOf(ctx, 0).holder;
     std::string name = KeyName(ctx, 1);
     found = holder.table && (holder.table->Find(name) || holder.table->has_fallback());
   }
@@ -268,7 +357,7 @@ duk_ret_t Has(duk_context* ctx) {
 }
 
 duk_ret_t Apply(duk_context* ctx) {
-  ObjectHolder& holder = HolderOf(ctx, 0);
+  ObjectHolder& holder = TargetOf(ctx, 0).holder;
   duk_size_t count = duk_get_length(ctx, 2);  // an array the engine made: plain data
   duk_idx_t first = duk_get_top(ctx);
   for (duk_size_t i = 0; i < count; ++i) duk_get_prop_index(ctx, 2, static_cast<duk_uarridx_t>(i));
@@ -339,10 +428,10 @@ duk_ret_t ToString(duk_context* ctx) {
 
 ObjectPtr ProxiedObject(duk_context* ctx, duk_idx_t index) {
   if (!duk_is_object(ctx, index)) return nullptr;
-  ObjectHolder* holder = nullptr;
-  if (duk_get_prop_string(ctx, index, kHolderKey)) holder = static_cast<ObjectHolder*>(duk_get_pointer(ctx, -1));
+  ProxyTarget* target = nullptr;
+  if (GetHidden(ctx, index, HiddenKey::Holder)) target = static_cast<ProxyTarget*>(duk_get_pointer(ctx, -1));
   duk_pop(ctx);
-  return holder ? holder->object : nullptr;
+  return target ? target->holder.object : nullptr;
 }
 
 namespace {
@@ -355,14 +444,21 @@ void PushNewProxy(duk_context* ctx, ObjectPtr object) {
   } else {
     duk_push_object(ctx);
   }
-  duk_push_pointer(ctx, new ObjectHolder{std::move(object), table});
-  duk_put_prop_string(ctx, -2, kHolderKey);
+  SetNativeData(ctx, -1, HiddenKey::Holder, new ProxyTarget{{std::move(object), table}, {}, {}, nullptr, 0});
   const HeapPieces& pieces = PiecesOfHeap(ctx);
   duk_push_heapptr(ctx, pieces.holder_finalizer);
   duk_set_finalizer(ctx, -2);
   duk_push_heapptr(ctx, pieces.handler);
   duk_push_proxy(ctx, 0);
 }
+
+// The proxies of the running page's realm by library object, as its Proxies object holds them
+// (which keeps each alive until the page ends): found here without a key made and interned.
+struct KeptProxies {
+  uint64_t generation = 0;
+  void* realm_proxies = nullptr;
+  std::unordered_map<const Object*, void*> by_object;
+};
 
 }  // namespace
 
@@ -375,15 +471,25 @@ void PushProxy(duk_context* ctx, ObjectPtr object) {
     PushNewProxy(ctx, std::move(object));
     return;
   }
-  std::string key = PointerKey('o', object.get());
-  if (duk_get_prop_lstring(ctx, -1, key.data(), key.size())) {
-    duk_remove(ctx, -2);
+  thread_local KeptProxies kept;
+  uint64_t generation = ThreadEngine().generation();
+  void* realm_proxies = duk_get_heapptr(ctx, -1);
+  if (kept.generation != generation || kept.realm_proxies != realm_proxies) {
+    kept.by_object.clear();
+    kept.generation = generation;
+    kept.realm_proxies = realm_proxies;
+  }
+  if (auto it = kept.by_object.find(object.get()); it != kept.by_object.end()) {
+    duk_pop(ctx);
+    duk_push_heapptr(ctx, it->second);
     return;
   }
-  duk_pop(ctx);
+  std::string key = PointerKey('o', object.get());
+  const Object* address = object.get();
   PushNewProxy(ctx, std::move(object));
   duk_dup(ctx, -1);
   duk_put_prop_lstring(ctx, -3, key.data(), key.size());
+  kept.by_object.emplace(address, duk_get_heapptr(ctx, -1));
   duk_remove(ctx, -2);
 }
 

@@ -5,6 +5,7 @@
 #include "vrel/automation/cesu8.h"
 #include "vrel/automation/host_script_objects.h"
 #include "vrel/automation/js_error_fields.h"
+#include "vrel/automation/js_hidden_keys.h"
 #include "vrel/automation/js_native.h"
 #include "vrel/automation/js_proxy.h"
 #include "vrel/automation/js_values.h"
@@ -20,7 +21,7 @@ duk_ret_t ByRef(duk_context* ctx) {
   duk_dup(ctx, 0);
   duk_put_prop_string(ctx, -2, "value");
   duk_push_true(ctx);
-  duk_put_prop_string(ctx, -2, kByRefKey);
+  PutHidden(ctx, -2, HiddenKey::ByRef);
   return 1;
 }
 
@@ -61,7 +62,7 @@ bool PushRealm(duk_context* ctx) {
     duk_push_heapptr(ctx, current_realm.realm);
     return true;
   }
-  if (!duk_get_prop_string(ctx, -1, kRealmKey)) {
+  if (!GetHidden(ctx, -1, HiddenKey::Realm)) {
     duk_pop_2(ctx);
     return false;
   }
@@ -116,7 +117,7 @@ void PrepareRealm(duk_context* ctx, const ObjectContext& context) {
   void* proxies = duk_get_heapptr(ctx, -1);
   duk_put_prop_string(ctx, -2, "Proxies");
   void* realm = duk_get_heapptr(ctx, -1);
-  duk_put_global_string(ctx, kRealmKey);
+  duk_put_global_string(ctx, HiddenKeyText(HiddenKey::Realm));
   duk_push_global_object(ctx);
   current_realm = {ThreadEngine().generation(), duk_get_heapptr(ctx, -1), realm, proxies};
   duk_pop(ctx);
@@ -165,7 +166,7 @@ bool PushRealmProxies(duk_context* ctx) {
 
 bool IsByRefBox(duk_context* ctx, duk_idx_t index) {
   if (!duk_is_object(ctx, index)) return false;
-  bool box = duk_get_prop_string(ctx, index, kByRefKey) != 0;
+  bool box = GetHidden(ctx, index, HiddenKey::ByRef);
   duk_pop(ctx);
   return box;
 }

@@ -1,6 +1,7 @@
 #include "vrel/automation/js_vbarray.h"
 
 #include "vrel/automation/js_engine.h"
+#include "vrel/automation/js_hidden_keys.h"
 #include "vrel/automation/js_native.h"
 #include "vrel/automation/js_realm.h"
 #include "vrel/automation/js_values.h"
@@ -69,11 +70,11 @@ duk_ret_t Construct(duk_context* ctx) {
 }
 
 duk_ret_t Finalize(duk_context* ctx) {
-  if (duk_get_prop_string(ctx, 0, kArrayKey)) delete static_cast<Variant*>(duk_get_pointer(ctx, -1));
+  if (GetHidden(ctx, 0, HiddenKey::Array)) delete static_cast<Variant*>(duk_get_pointer(ctx, -1));
   duk_pop(ctx);
   // A finalizer a script calls by hand must not free the array twice.
   duk_push_pointer(ctx, nullptr);
-  duk_put_prop_string(ctx, 0, kArrayKey);
+  PutHidden(ctx, 0, HiddenKey::Array);
   return 0;
 }
 
@@ -84,7 +85,7 @@ void PushVBArrayFinalizer(duk_context* ctx) { duk_push_c_function(ctx, Finalizer
 const Variant* VBArrayOf(duk_context* ctx, duk_idx_t index) {
   if (!duk_is_object(ctx, index)) return nullptr;
   const Variant* array = nullptr;
-  if (duk_get_prop_string(ctx, index, kArrayKey)) array = static_cast<const Variant*>(duk_get_pointer(ctx, -1));
+  if (GetHidden(ctx, index, HiddenKey::Array)) array = static_cast<const Variant*>(duk_get_pointer(ctx, -1));
   duk_pop(ctx);
   return array;
 }
@@ -94,7 +95,7 @@ void PushVBArray(duk_context* ctx, const Variant& array) {
   PushRealmValue(ctx, "VBArray");
   duk_set_prototype(ctx, -2);
   duk_push_pointer(ctx, new Variant(array));
-  duk_put_prop_string(ctx, -2, kArrayKey);
+  PutHidden(ctx, -2, HiddenKey::Array);
   ThreadEngine().PushStashed(ctx, "arrayFinalizer");
   duk_set_finalizer(ctx, -2);
 }
