@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -429,23 +430,28 @@ std::string FormatDateText(double serial) {
   bool midnight = p.hour == 0 && p.minute == 0 && p.second == 0;
   std::string out;
   out.reserve(20);
+  // Numbers go through a local buffer rather than a string each: list pages format a date per row.
+  auto number = [&out](int v) {
+    char digits[12];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+  };
   auto two = [&out](int v) {
-    out.push_back(static_cast<char>('0' + v / 10));
-    out.push_back(static_cast<char>('0' + v % 10));
+    const char digits[2] = {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+    out.append(digits, 2);
   };
   if (!day_zero) {
-    out += std::to_string(p.year);
-    out.push_back('-');
-    out += std::to_string(p.month);
-    out.push_back('-');
-    out += std::to_string(p.day);
+    number(p.year);
+    out += '-';
+    number(p.month);
+    out += '-';
+    number(p.day);
     if (midnight) return out;
-    out.push_back(' ');
+    out += ' ';
   }
-  out += std::to_string(p.hour);
-  out.push_back(':');
+  number(p.hour);
+  out += ':';
   two(p.minute);
-  out.push_back(':');
+  out += ':';
   two(p.second);
   return out;
 }
