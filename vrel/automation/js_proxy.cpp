@@ -26,12 +26,13 @@ struct ObjectHolder {
 
 // What a proxy's target keeps besides the object: the names its page read or wrote, and the
 // member functions it handed out, so that a name used again goes to its member (and a method to
-// its function) without being read out of the engine, folded and looked up again. A name is the
-// engine's interned string; the target's cache pins each one (and each function), so that none is
-// freed, and its address taken by another string, while the target lives.
+// its function) without being converted, folded and looked up again. A name is known by the
+// address of the engine's interned string and checked against its text, since a string the
+// engine freed may leave its address to another; the functions are pinned by the target's cache.
 struct ProxyTarget {
   struct KnownName {
-    void* key;
+    const void* key;
+    std::string text;  // CESU-8, as the engine holds it
     const Member* member;
   };
   struct KnownFunction {
@@ -46,12 +47,13 @@ struct ProxyTarget {
   ObjectHolder holder;
   std::vector<KnownName> names;
   std::vector<KnownFunction> functions;
-  void* cache = nullptr;  // a bare object holding the pinned values by index, once made
+  void* cache = nullptr;  // an array holding the pinned functions, once made
   duk_uarridx_t pinned = 0;
 
-  const Member* Known(void* key) const {
-    for (const KnownName& name : names) {
-      if (name.key == key) return name.member;
+  // The entry of the string at `key`: it names the member when its text is still the string's.
+  KnownName* Find(const void* key) {
+    for (KnownName& name : names) {
+      if (name.key == key) return &name;
     }
     return nullptr;
   }
@@ -124,12 +126,13 @@ ProxyTarget& TargetOf(duk_context* ctx, duk_idx_t index) {
   return *target;
 }
 
-// Keeps the value at `value` alive as long as the proxy target at `target`.
+// Keeps the value at `value` alive as long as the proxy target at `target_index`.
 void Pin(duk_context* ctx, duk_idx_t target_index, ProxyTarget& target, duk_idx_t value) {
   value = duk_normalize_index(ctx, value);
   if (!target.cache) {
     target_index = duk_normalize_index(ctx, target_index);
-    duk_push_bare_object(ctx);
+    // An array: its elements by index need no key strings.
+    duk_push_array(ctx);
     target.cache = duk_get_heapptr(ctx, -1);
     PutHidden(ctx, target_index, HiddenKey::Cache);
   }
@@ -139,9 +142,9 @@ void Pin(duk_context* ctx, duk_idx_t target_index, ProxyTarget& target, duk_idx_
   duk_pop(ctx);
 }
 
-// The member of the table that the name at `key` (a string, not a symbol) of a trap whose
-// target is at 0 names, remembered on the target; null for "" and for a name the table lacks.
-// `name` gets the name where it had to be read.
+// The member of the table that the name at `key` (a string, not a symbol) names, remembered on
+// the target; null for "" and for a name the table lacks. `name` gets the name where it had to
+// be read.
 const Member* MemberNamed(duk_context* ctx, ProxyTarget& target, duk_idx_t key, std::string& name);
 
 FunctionData& FunctionDataOf(duk_context* ctx, duk_idx_t index) {
@@ -157,14 +160,20 @@ std::string KeyName(duk_context* ctx, duk_idx_t index) {
 }
 
 const Member* MemberNamed(duk_context* ctx, ProxyTarget& target, duk_idx_t key, std::string& name) {
-  void* interned = duk_get_heapptr(ctx, key);
-  if (const Member* known = target.Known(interned)) return known;
-  name = KeyName(ctx, key);
+  const void* interned = duk_get_heapptr(ctx, key);
+  duk_size_t length = 0;
+  const char* bytes = duk_get_lstring(ctx, key, &length);
+  std::string_view text(bytes, length);
+  ProxyTarget::KnownName* known = target.Find(interned);
+  if (known && known->text == text) return known->member;
+  name = Cesu8ToUtf8(text);
   if (name.empty()) return nullptr;
   const Member* member = target.holder.table->Find(name);
-  if (member && target.names.size() < ProxyTarget::kMostNames) {
-    Pin(ctx, 0, target, key);
-    target.names.push_back({interned, member});
+  if (!member) return nullptr;
+  if (known) {
+    *known = {interned, std::string(text), member};
+  } else if (target.names.size() < ProxyTarget::kMostNames) {
+    target.names.push_back({interned, std::string(text), member});
   }
   return member;
 }
