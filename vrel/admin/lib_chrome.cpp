@@ -5,6 +5,7 @@
 // blocks, which Footer(False) closes. For a request made by the page's own script (This_ajax) both
 // write nothing, so the page can answer it with a bare fragment.
 #include <string>
+#include <string_view>
 
 #include "vrel/admin/link_list.h"
 #include "vrel/base/text.h"
@@ -31,57 +32,54 @@ bool AsksForFullHeader(const Variant& flag) {
   return flag.ToLong() == -1;
 }
 
+// Appends the pieces to `html`: the frame is built in one string and written once.
+template <typename... Pieces>
+void Add(std::string& html, const Pieces&... pieces) {
+  (html.append(std::string_view(pieces)), ...);
+}
+
 // A menu held in the session: rendered as list items, its protected form stored back.
-void WriteMenu(Response& out, Session& session, const std::string& name, const std::string& menu) {
+void AddMenu(std::string& html, Session& session, const std::string& name, const std::string& menu) {
   std::string list = ProtectLinkList(menu);
   session.Set(name, Variant(list));
   for (const std::string& item : LinkListItems(list)) {
     LinkItem link = ParseLinkItem(item, false);
-    out.Write("<li><a href=\"" + link.address + "\">" + link.label + "</a></li>");
+    Add(html, "<li><a href=\"", link.address, "\">", link.label, "</a></li>");
   }
 }
 
-}  // namespace
-
-void Lib::Header(const Variant& showHeader) {
-  if (IsTrue(This_ajax)) return;
+void AddHeader(std::string& html, Lib& lib, const Variant& showHeader) {
   Settings& s = ThreadSettings();
   Response& out = HostResponse();
   const std::string src = s.Src.Text();
-  const std::string page = This.Text();
+  const std::string page = lib.This.Text();
 
-  out.Write(kDocumentStart);
-  out.Write("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + out.CharSet() + "\" />");
-  out.Write("<meta http-equiv=\"X-UA-Compatible\" content=\"IE=EmulateIE7\" /> ");
-  out.Write("<title>" + s.Title.Text() + "</title>");
-  out.Write("<link type=\"text/css\" href=\"" + src + "images/style.css\" rel=\"stylesheet\" />");
-  out.Write("<script type=\"text/javascript\" src=\"" + src + "images/func.js\"></script>");
-  out.Write("</head>");
-  out.Write("<body>");
-  out.Write("<div id=\"container\"></div>");
-  out.Write("<div id=\"msgbox\">");
-  out.Write("<div id=\"msgtitle\"></div>");
-  out.Write("<div id=\"msgcontent\"></div>");
-  out.Write("</div>");
+  Add(html, kDocumentStart);
+  Add(html, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=", out.CharSet(), "\" />");
+  Add(html, "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=EmulateIE7\" /> ");
+  Add(html, "<title>", s.Title.Text(), "</title>");
+  Add(html, "<link type=\"text/css\" href=\"", src, "images/style.css\" rel=\"stylesheet\" />");
+  Add(html, "<script type=\"text/javascript\" src=\"", src, "images/func.js\"></script>");
+  Add(html, "</head><body><div id=\"container\"></div><div id=\"msgbox\"><div id=\"msgtitle\"></div>"
+            "<div id=\"msgcontent\"></div></div>");
   if (!AsksForFullHeader(showHeader)) {
-    out.Write("<div id=\"body\"><div id=\"main\"><div id=\"contentarea\">");
+    Add(html, "<div id=\"body\"><div id=\"main\"><div id=\"contentarea\">");
     return;
   }
 
   // Top bar: logo, greeting, guide links, log-out link.
   Session& session = HostSession();
   const std::string user = session.Get(s.UserName.Text()).Text();
-  out.Write("<div id=\"header\">");
-  out.Write("<div id=\"logo\"><a href=\"http://" + LCase(s.Url.Text()) + "/\" target=\"_blank\"><img src=\"" +
-            src + "images/logo.gif\" border=\"0\" /></a></div>");
-  out.Write("<div id=\"info\">");
-  if (IsTrue(s.Message)) out.Write("<span id=\"msg\"></span>");
+  Add(html, "<div id=\"header\">");
+  Add(html, "<div id=\"logo\"><a href=\"http://", LCase(s.Url.Text()),
+      "/\" target=\"_blank\"><img src=\"", src, "images/logo.gif\" border=\"0\" /></a></div><div id=\"info\">");
+  if (IsTrue(s.Message)) Add(html, "<span id=\"msg\"></span>");
   if (!user.empty()) {
     const std::string member = s.MemberURL.Text();
-    out.Write("欢迎你，");
-    if (!member.empty()) out.Write("<a href=\" " + member + "\">");
-    out.Write(user);
-    if (!member.empty()) out.Write("</a>");
+    Add(html, "欢迎你，");
+    if (!member.empty()) Add(html, "<a href=\" ", member, "\">");
+    Add(html, user);
+    if (!member.empty()) Add(html, "</a>");
   }
   if (std::string guide = s.Guide.Text(); !guide.empty()) {
     guide = ProtectLinkList(guide);
@@ -90,22 +88,17 @@ void Lib::Header(const Variant& showHeader) {
     for (const std::string& item : LinkListItems(guide)) {
       LinkItem link = ParseLinkItem(item, true);
       // The first link needs a separator only after the greeting.
-      if (!first || !user.empty()) out.Write("<span>|</span>");
+      if (!first || !user.empty()) Add(html, "<span>|</span>");
       first = false;
-      out.Write("<a href=\"" + link.address + "\">" + link.label + "</a>");
+      Add(html, "<a href=\"", link.address, "\">", link.label, "</a>");
     }
   }
   if (std::string logout = s.LogoutURL.Text(); !logout.empty()) {
-    out.Write("<span>|</span>");
-    out.Write("<a href=\"" + logout + "\">退出</a>");
+    Add(html, "<span>|</span><a href=\"", logout, "\">退出</a>");
   }
-  out.Write("</div>");
-  out.Write("<div class=\"clear\"></div>");
-  out.Write("</div>");
+  Add(html, "</div><div class=\"clear\"></div></div>");
 
-  out.Write("<div id=\"body\">");
-  out.Write("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">");
-  out.Write("<tr>");
+  Add(html, "<div id=\"body\"><table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr>");
 
   // Menu column, from the session.
   const std::string diy_name = s.DiyMenu.Text();
@@ -113,31 +106,22 @@ void Lib::Header(const Variant& showHeader) {
   const std::string diy = session.Get(diy_name).Text();
   const std::string sys = session.Get(sys_name).Text();
   if (!diy.empty() || !sys.empty()) {
-    out.Write("<td width=\"120\" valign=\"top\">");
-    out.Write("<div id=\"menu\">");
+    Add(html, "<td width=\"120\" valign=\"top\"><div id=\"menu\">");
     if (!diy.empty()) {
-      out.Write("<div><span onclick=\"showmenu('diymenu');\" id=\"diytitle\">我的菜单</span>");
-      out.Write("<ul id=\"diymenu\">");
-      WriteMenu(out, session, diy_name, diy);
-      out.Write("</ul>");
-      out.Write("<script>initmenu('diymenu');</script>");
-      out.Write("</div>");
+      Add(html, "<div><span onclick=\"showmenu('diymenu');\" id=\"diytitle\">我的菜单</span><ul id=\"diymenu\">");
+      AddMenu(html, session, diy_name, diy);
+      Add(html, "</ul><script>initmenu('diymenu');</script></div>");
     }
     if (!sys.empty()) {
-      out.Write("<div class=\"sys\">");
-      out.Write("<span  onclick=\"showmenu('sysmenu');\" id=\"systitle\">系统菜单</span>");
-      out.Write("<ul id=\"sysmenu\">");
-      WriteMenu(out, session, sys_name, sys);
-      out.Write("</ul>");
-      out.Write("<script>initmenu('sysmenu');</script>");
-      out.Write("</div>");
+      Add(html, "<div class=\"sys\"><span  onclick=\"showmenu('sysmenu');\" id=\"systitle\">系统菜单</span>"
+                "<ul id=\"sysmenu\">");
+      AddMenu(html, session, sys_name, sys);
+      Add(html, "</ul><script>initmenu('sysmenu');</script></div>");
     }
-    out.Write("</div>");
-    out.Write("</td>");
+    Add(html, "</div></td>");
   }
 
-  out.Write("<td valign=\"top\">");
-  out.Write("<div id=\"main\">");
+  Add(html, "<td valign=\"top\"><div id=\"main\">");
 
   // Guide bar: help, title link, navigation links, search link.
   const std::string search = s.Search.Text();
@@ -146,47 +130,62 @@ void Lib::Header(const Variant& showHeader) {
   const std::string title = s.Title.Text();
   std::string navs = s.Navs.Text();
   if (searching || !navs.empty() || !title.empty() || !help.empty()) {
-    out.Write("<div id=\"guide\">");
+    Add(html, "<div id=\"guide\">");
     if (!help.empty()) {
-      out.Write(
-          "<span id=\"help\"><a href=\"javascript:;\" onclick=\"msgbox(this,true);\" title=\"帮助\" url=\"" +
-          help + "\">[?]</a></span>");
+      Add(html, "<span id=\"help\"><a href=\"javascript:;\" onclick=\"msgbox(this,true);\" title=\"帮助\" url=\"", help,
+          "\">[?]</a></span>");
     }
     std::string target = s.Titleurl.Text();
     target = target.empty() ? page : Replace(target, "$this", page);
     s.Titleurl = target;
-    out.Write("<a href=\"" + target + "\">" + title + "</a>");
-    if (searching || !navs.empty()) out.Write("<span id=\"nav\">[");
+    Add(html, "<a href=\"", target, "\">", title, "</a>");
+    if (searching || !navs.empty()) Add(html, "<span id=\"nav\">[");
     if (!navs.empty()) {
       navs = ProtectLinkList(navs);
       s.Navs = navs;
-      const std::string query = This_QS.Text();
+      const std::string query = lib.This_QS.Text();
       bool first = true;
       for (const std::string& item : LinkListItems(navs)) {
         LinkItem link = ParseLinkItem(item, true);
-        if (!first) out.Write("|");
+        if (!first) Add(html, "|");
         first = false;
         // Current: the address is a prefix of the running page and its query (an empty one always is).
         bool current = LCase(link.raw_address) == Left(query, Len(link.raw_address));
-        out.Write("<a href=\"" + link.address + (current ? "\" class=\"current\">" : "\">") + link.label +
-                  "</a>");
+        Add(html, "<a href=\"", link.address, current ? "\" class=\"current\">" : "\">", link.label, "</a>");
       }
     }
     if (searching) {
-      if (!navs.empty()) out.Write("|");
-      const std::string key = This_key.Text();
-      std::string link =
-          LCase(search) == "true"
-              ? "<a href=\"javascript:;\" title=\"搜索\" srcid=\"msgsearch\" onclick=\"msgbox(this);\">搜索"
-              : "<a href=\"javascript:;\" title=\"搜索\" url=\"" + search +
-                    "\" onclick=\"msgbox(this);\">搜索";
-      if (!key.empty()) link += "<font color=\"red\">\"" + HostServer().HTMLEncode(key) + "\"</font>";
-      out.Write(link + "</a>");
+      if (!navs.empty()) Add(html, "|");
+      const std::string key = lib.This_key.Text();
+      const std::string marked_key = key.empty() ? std::string() : HostServer().HTMLEncode(key);
+      if (LCase(search) == "true") {
+        Add(html, "<a href=\"javascript:;\" title=\"搜索\" srcid=\"msgsearch\" onclick=\"msgbox(this);\">搜索");
+      } else {
+        Add(html, "<a href=\"javascript:;\" title=\"搜索\" url=\"", search, "\" onclick=\"msgbox(this);\">搜索");
+      }
+      if (!key.empty()) Add(html, "<font color=\"red\">\"", marked_key, "\"</font>");
+      Add(html, "</a>");
     }
-    if (searching || !navs.empty()) out.Write("]</span>");
-    out.Write("</div>");
+    if (searching || !navs.empty()) Add(html, "]</span>");
+    Add(html, "</div>");
   }
-  out.Write("<div id=\"contentarea\">");
+  Add(html, "<div id=\"contentarea\">");
+}
+
+}  // namespace
+
+void Lib::Header(const Variant& showHeader) {
+  if (IsTrue(This_ajax)) return;
+  Response& out = HostResponse();
+  std::string html;
+  html.reserve(4096);
+  try {
+    AddHeader(html, *this, showHeader);
+  } catch (...) {
+    out.Write(html);  // what came before the failing part, as piece by piece writing left it
+    throw;
+  }
+  out.Write(html);
 }
 
 void Lib::Footer(const Variant& showFooter) {
