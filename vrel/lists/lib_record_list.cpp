@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vrel/base/text.h"
@@ -189,8 +190,9 @@ class RowTexts {
 
 void Lib_Record::Item(const Variant& vTit, const Variant& vVal, const Variant& vStyle) {
   Lib& lib = RequireCurrentLib();
-  ThreadListState().columns.push_back(
-      {Replace(vTit.Text(), "$this", lib.This.Text()), vVal.Text(), StyleAttributes(vStyle)});
+  std::string title = vTit.Text();
+  if (title.find("$this") != std::string::npos) title = Replace(title, "$this", lib.This.Text());
+  ThreadListState().columns.push_back({std::move(title), vVal.Text(), StyleAttributes(vStyle)});
 }
 
 void Lib_Record::List(const Variant& vClass) {
@@ -206,7 +208,13 @@ void Lib_Record::List(const Variant& vClass) {
   const ListState& state = ThreadListState();
   const std::vector<ListColumn>& columns = state.columns;
   std::string out = "<table border=\"0\" cellspacing=\"1\" cellpadding=\"0\" class=\"" + vClass.Text() + "\"><tr>";
-  for (const ListColumn& column : columns) out += "<th" + column.attributes + ">" + column.title + "</th>";
+  for (const ListColumn& column : columns) {
+    out += "<th";
+    out += column.attributes;
+    out += ">";
+    out += column.title;
+    out += "</th>";
+  }
   out += "</tr>";
 
   const VariantArray& rows = state.rows.Array();
