@@ -8,11 +8,20 @@ namespace {
 
 std::string ButtonText(const char* opening, const char* default_class, const Variant& vValue,
                        const Variant& vOther) {
-  std::string other = Replace(vOther.Text(), "$this", RequireCurrentLib().This.Text());
-  if (!other.empty()) other = " " + other;
+  const std::string page = RequireCurrentLib().This.Text();
+  std::string other = vOther.Text();
+  if (other.find("$this") != std::string::npos) other = Replace(other, "$this", page);
+  std::string html = opening;
+  html += vValue.Text();
+  html += '"';
+  if (!other.empty()) {
+    html += ' ';
+    html += other;
+  }
   // Only the exact text "class=" counts, in any case: "class =" is not seen.
-  if (LCase(other).find("class=") == std::string::npos) other += default_class;
-  return opening + vValue.Text() + "\"" + other + " />";
+  if (LCase(other).find("class=") == std::string::npos) html += default_class;
+  html += " />";
+  return html;
 }
 
 }  // namespace

@@ -173,13 +173,18 @@ class Finder {
   Cursor cursor_;
 };
 
-std::string MapCase(std::string_view s, char32_t (*map)(char32_t), char32_t (*ascii)(char32_t)) {
+// `ascii` is a template argument so that the loop over an ASCII run (most texts are one) is
+// inlined rather than a call per character.
+template <char32_t (*ascii)(char32_t)>
+std::string MapCase(std::string_view s, char32_t (*map)(char32_t)) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t pos = 0; pos < s.size();) {
     const std::size_t run = utf8::AsciiPrefix(s.substr(pos));
+    const std::size_t at = out.size();
+    out.resize(at + run);
     for (std::size_t i = 0; i < run; ++i) {
-      out.push_back(static_cast<char>(ascii(static_cast<unsigned char>(s[pos + i]))));
+      out[at + i] = static_cast<char>(ascii(static_cast<unsigned char>(s[pos + i])));
     }
     pos += run;
     if (pos == s.size()) break;
@@ -350,8 +355,8 @@ std::string Join(std::span<const std::string> parts, std::string_view delimiter)
   return out;
 }
 
-std::string LCase(std::string_view s) { return MapCase(s, ToLower, AsciiLower); }
-std::string UCase(std::string_view s) { return MapCase(s, ToUpper, AsciiUpper); }
+std::string LCase(std::string_view s) { return MapCase<AsciiLower>(s, ToLower); }
+std::string UCase(std::string_view s) { return MapCase<AsciiUpper>(s, ToUpper); }
 
 std::string LTrim(std::string_view s) {
   const std::size_t b = s.find_first_not_of(' ');
