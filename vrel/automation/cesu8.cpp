@@ -11,9 +11,10 @@ void AppendThreeByte(std::string& out, char32_t unit) {
   out += static_cast<char>(0x80 | (unit & 0x3F));
 }
 
-// True when the text needs no conversion in that direction: well-formed UTF-8 without four-byte
-// sequences (and, coming from the engine, without surrogates, which well-formed UTF-8 excludes).
-bool IsPlainBmpUtf8(std::string_view s) {
+}  // namespace
+
+// Coming from the engine, well-formed UTF-8 also excludes the three-byte forms of surrogates.
+bool IsPlainBmpText(std::string_view s) {
   size_t ascii = utf8::AsciiPrefix(s);
   if (ascii == s.size()) return true;
   for (size_t pos = ascii; pos < s.size();) {
@@ -29,10 +30,8 @@ bool IsPlainBmpUtf8(std::string_view s) {
   return true;
 }
 
-}  // namespace
-
 std::string Utf8ToCesu8(std::string_view utf8) {
-  if (IsPlainBmpUtf8(utf8)) return std::string(utf8);
+  if (IsPlainBmpText(utf8)) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size() + 8);
   for (size_t pos = 0; pos < utf8.size();) {
@@ -65,7 +64,7 @@ bool SurrogateAt(std::string_view s, size_t pos, char32_t& unit) {
 }  // namespace
 
 std::string Cesu8ToUtf8(std::string_view cesu8) {
-  if (IsPlainBmpUtf8(cesu8)) return std::string(cesu8);
+  if (IsPlainBmpText(cesu8)) return std::string(cesu8);
   std::string out;
   out.reserve(cesu8.size());
   for (size_t pos = 0; pos < cesu8.size();) {

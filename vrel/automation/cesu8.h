@@ -14,6 +14,9 @@
 namespace vrel {
 
 std::string Utf8ToCesu8(std::string_view utf8);
+// True when both forms of the text are the same bytes: well-formed UTF-8 without characters
+// beyond the Basic Multilingual Plane. Such text crosses the boundary without a copy.
+bool IsPlainBmpText(std::string_view text);
 std::string Cesu8ToUtf8(std::string_view cesu8);
 
 }  // namespace vrel

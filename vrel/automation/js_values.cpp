@@ -154,8 +154,13 @@ void PushVariant(duk_context* ctx, const Variant& value) {
     case VarType::Byte: duk_push_number(ctx, value.ToDouble()); return;
     case VarType::Date: PushDate(ctx, value.ToDate()); return;
     case VarType::String: {
-      std::string text = Utf8ToCesu8(value.Str());
-      duk_push_lstring(ctx, text.data(), text.size());
+      const std::string& text = value.Str();
+      if (IsPlainBmpText(text)) {
+        duk_push_lstring(ctx, text.data(), text.size());
+        return;
+      }
+      std::string converted = Utf8ToCesu8(text);
+      duk_push_lstring(ctx, converted.data(), converted.size());
       return;
     }
     case VarType::Object: {
