@@ -39,8 +39,12 @@ class PageLinks {
     pieces_.push_back(text.substr(copied));
   }
 
+  size_t size() const { return url_.size(); }
   void AppendTo(std::string& out, double n) const {
-    const std::string number = pieces_.size() > 1 ? NumberText(n) : std::string();
+    AppendWith(out, pieces_.size() > 1 ? NumberText(n) : std::string());
+  }
+  // The same with the page number already written.
+  void AppendWith(std::string& out, std::string_view number) const {
     out += pieces_[0];
     for (size_t i = 1; i < pieces_.size(); ++i) {
       out += number;
@@ -66,7 +70,9 @@ std::string Bar(const Variant& vUrl, const Variant& vRecordCount, const Variant&
     out += close;
   };
 
-  std::string out = "<div class=\"page\"><a>";
+  std::string out;
+  out.reserve(256 + static_cast<size_t>(2 * form.half_width + 5) * (form.link_open.size() + links.size() + 40));
+  out += "<div class=\"page\"><a>";
   out += vRecordCount.Text();
   out += "/";
   out += pages_text;
@@ -88,8 +94,11 @@ std::string Bar(const Variant& vUrl, const Variant& vRecordCount, const Variant&
     out += form.first_close;
   }
   for (double n = lo; n <= hi; ++n) {
-    link(out, n, n == current ? "\" class=\"current\">" : "\">");
-    out += NumberText(n);
+    const std::string number = NumberText(n);
+    out += form.link_open;
+    links.AppendWith(out, number);
+    out += n == current ? "\" class=\"current\">" : "\">";
+    out += number;
     out += "</a>";
   }
   if (pages - hi > 1) {
