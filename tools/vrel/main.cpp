@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/vrel/check_command.h"
 #include "tools/vrel/import_mdb_command.h"
 #include "tools/vrel/pinyin_db_command.h"
 #include "tools/vrel/render_command.h"
@@ -18,13 +19,15 @@ constexpr std::string_view kUsage =
     "       vrel serve [options]\n"
     "       vrel import-mdb [--force] SITE.mdb OUT.db\n"
     "       vrel render --site DIR --out DIR [options] URL...\n"
+    "       vrel check [--site DIR] [PAGE...]\n"
     "\n"
     "  --version   print the version of vrelpad\n"
     "  --help      print this text\n"
     "  run         run page scripts on the in-memory host (vrel run --help for its options)\n"
     "  serve       serve a site over HTTP (vrel serve --help for its options)\n"
     "  import-mdb  convert an Access database into the SQLite file an access:// address opens\n"
-    "  render      write pages of a site as static HTML files (vrel render --help for its options)\n";
+    "  render      write pages of a site as static HTML files (vrel render --help for its options)\n"
+    "  check       compile pages without running them and list their problems (vrel check --help)\n";
 
 }  // namespace
 
@@ -45,6 +48,7 @@ int main(int argc, char** argv) {
   if (arg == "run") return vrel::tool::RunCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   if (arg == "serve") return vrel::tool::ServeCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   if (arg == "render") return vrel::tool::RenderCommand({argv + 2, argv + argc}, std::cout, std::cerr);
+  if (arg == "check") return vrel::tool::CheckCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   if (arg == "import-mdb") return vrel::tool::ImportMdbCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   if (arg == "pinyin-db") return vrel::tool::PinyinDbCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   std::cerr << "vrel: unknown argument '" << arg << "'\n" << kUsage;
