@@ -101,6 +101,22 @@ TEST_F(CheckCommandTest, ChecksEveryPageOfTheSiteWhenNoneIsNamed) {
   EXPECT_EQ(good.out, "2 pages checked, no problems found\n");
 }
 
+TEST_F(CheckCommandTest, ReadsThePageOnAfterTheLoaderStopsAndListsASharedIncludeOnce) {
+  Write("shared/inc/common.asp", "<%\nvar up = Server.CreateObject(\"Acme.Upload\");\n%>\n<p>\x81 x</p>\n");
+  Write("shared/a.asp", "<!--#include file=\"inc/common.asp\"-->\n<%@ Foo=1 %>\n");
+  Write("shared/b.asp", "<!--#include file=\"inc/common.asp\"-->\n<!--#include file=\"inc/gone.asp\"-->\n"
+                        "<% var mail = Server.CreateObject(\"Acme.Mail\"); %>\n");
+  testing::CommandResult result = Check(top_, "--site shared");
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(result.out,
+            "a.asp:2: the directive Foo is not known\n"
+            "inc/common.asp:2: the component \"Acme.Upload\" is not provided by the host\n"
+            "inc/common.asp:4: the text is not valid gbk: the first bad byte sequence is on this line\n"
+            "b.asp:2: The include file inc/gone.asp was not found\n"
+            "b.asp:3: the component \"Acme.Mail\" is not provided by the host\n"
+            "2 pages checked, 5 problems found\n");
+}
+
 TEST_F(CheckCommandTest, FindsNothingWrongInTheDemoSite) {
   testing::CommandResult result = Check(top_, "--site " + testing::ShellQuote(VREL_TEST_DATA "/../site"));
   EXPECT_EQ(result.status, 0) << result.out << result.err;
