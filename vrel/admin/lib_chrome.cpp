@@ -16,7 +16,7 @@
 namespace vrel {
 namespace {
 
-constexpr const char* kDocumentStart =
+constexpr char kDocumentStart[] =
     "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
     "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"
     "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>";
@@ -32,10 +32,17 @@ bool AsksForFullHeader(const Variant& flag) {
   return flag.ToLong() == -1;
 }
 
+// A piece of the frame; a literal's length is known without counting.
+template <size_t N>
+std::string_view Piece(const char (&literal)[N]) {
+  return std::string_view(literal, N - 1);
+}
+std::string_view Piece(std::string_view text) { return text; }
+
 // Appends the pieces to `html`: the frame is built in one string and written once.
 template <typename... Pieces>
 void Add(std::string& html, const Pieces&... pieces) {
-  (html.append(std::string_view(pieces)), ...);
+  (html.append(Piece(pieces)), ...);
 }
 
 // A menu held in the session: rendered as list items, its protected form stored back.
