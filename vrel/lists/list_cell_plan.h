@@ -32,15 +32,23 @@ class ListCellPlan {
   // `scratch` serves the rows filled step by step.
   template <typename ValueOf>
   void AppendTo(std::string& out, ValueOf&& value_of, ListCellText& scratch) const {
-    if (usable_ && Fits(value_of)) {
+    if (usable_) {
+      const size_t start = out.size();
+      bool fits = true;
       for (const Piece& piece : pieces_) {
         if (piece.value == kLiteral) {
           out.append(text_, piece.begin, piece.end - piece.begin);
-        } else {
-          out += value_of(piece.value);
+          continue;
         }
+        const std::string& value = value_of(piece.value);
+        if (!Fits(piece, value)) {
+          fits = false;
+          break;
+        }
+        out += value;
       }
-      return;
+      if (fits) return;
+      out.resize(start);
     }
     scratch.Start(text_);
     for (const ListCellStep& step : *steps_) {
@@ -61,27 +69,19 @@ class ListCellPlan {
     bool beside_value = false;       // another value stands right before or after it
   };
 
+  // Whether no later step could find its placeholder in (or through) this value.
+  static bool Fits(const Piece& piece, std::string_view value) {
+    if (piece.dollar_step_after && value.find('$') != std::string_view::npos) return false;
+    // An "rs[" placeholder inside a value holds "rs["; one made of two values standing together
+    // has its "[" in one of them.
+    return !(piece.rs_step_after && value.find('[') != std::string_view::npos &&
+             (piece.beside_value || value.find("rs[") != std::string_view::npos));
+  }
+
   void Build();
   void FillHoles(const ListCellStep& step);
   std::string_view Literal(const Piece& piece) const {
     return std::string_view(text_).substr(piece.begin, piece.end - piece.begin);
-  }
-
-  // Whether a later step could find its placeholder in (or through) these values.
-  template <typename ValueOf>
-  bool Fits(ValueOf& value_of) const {
-    for (const Piece& piece : pieces_) {
-      if (piece.value == kLiteral || !(piece.dollar_step_after || piece.rs_step_after)) continue;
-      const std::string_view value = value_of(piece.value);
-      if (piece.dollar_step_after && value.find('$') != std::string_view::npos) return false;
-      // An "rs[" placeholder inside a value holds "rs["; one made of two values standing
-      // together has its "[" in one of them.
-      if (piece.rs_step_after && value.find('[') != std::string_view::npos &&
-          (piece.beside_value || value.find("rs[") != std::string_view::npos)) {
-        return false;
-      }
-    }
-    return true;
   }
 
   std::string text_;
