@@ -142,13 +142,9 @@ void Pin(duk_context* ctx, duk_idx_t target_index, ProxyTarget& target, duk_idx_
   duk_pop(ctx);
 }
 
-// The member of the table that the name at `key` (a string, not a symbol) names, remembered on
-// the target; null for "" and for a name the table lacks. `name` gets the name where it had to
-// be read.
-const Member* MemberNamed(duk_context* ctx, ProxyTarget& target, duk_idx_t key, std::string& name);
-
 FunctionData& FunctionDataOf(duk_context* ctx, duk_idx_t index) {
-  FunctionData* data = duk_is_function(ctx, index) ? NativeData<FunctionData>(ctx, index, HiddenKey::Function) : nullptr;
+  FunctionData* data =
+      duk_is_function(ctx, index) ? NativeData<FunctionData>(ctx, index, HiddenKey::Function) : nullptr;
   if (!data) Raise(err::kNoSuchMember);
   return *data;
 }
@@ -159,6 +155,9 @@ std::string KeyName(duk_context* ctx, duk_idx_t index) {
   return Cesu8ToUtf8(std::string_view(key, length));
 }
 
+// The member of the table that the name at `key` (a string, not a symbol) names, remembered on
+// the target; null for "" and for a name the table lacks. `name` gets the name where it had to
+// be read.
 const Member* MemberNamed(duk_context* ctx, ProxyTarget& target, duk_idx_t key, std::string& name) {
   const void* interned = duk_get_heapptr(ctx, key);
   duk_size_t length = 0;
