@@ -28,19 +28,11 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 int CountLines(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 std::optional<std::string> ReadSiteFile(const std::string& site_root, const std::string& site_path) {
-  std::string root = site_root;
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  std::ifstream in(root == "/" ? site_path : root + site_path, std::ios::binary);
+  std::ifstream in(SiteFilePath(site_root, site_path), std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return std::move(bytes).str();
-}
-
-// The text as the loader reads it: UTF-8 when it is, else in the code page.
-std::string Decode(std::string_view bytes, std::string_view codepage) {
-  if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
-  return utf8::IsValid(bytes) ? std::string(bytes) : ToUtf8(bytes, codepage);
 }
 
 // The line (from 1) of the first byte sequence not valid in `charset`, nullopt when there is none.
@@ -144,7 +136,7 @@ class PageChecker {
     bool plain_code = LCase(page).ends_with(".js");
     std::optional<std::string> language;
     if (page_bytes && !plain_code) {
-      ForEachDirective(Decode(*page_bytes, site_codepage_), [&](const DirectiveAttribute& a, int) {
+      ForEachDirective(DecodePageSource(*page_bytes, site_codepage_), [&](const DirectiveAttribute& a, int) {
         std::string name = LCase(a.name);
         if (name == "language") language = a.value;
         if (name == "codepage" && !CharsetOfCodePage(a.value).empty()) page_codepage_ = CharsetOfCodePage(a.value);
@@ -211,7 +203,7 @@ class PageChecker {
     if (std::optional<int> line = FirstInvalidLine(bytes, page_codepage_)) {
       Add(file, *line, "the text is not valid " + page_codepage_ + ": the first bad byte sequence is on this line");
     }
-    std::string text = Decode(bytes, site_codepage_);
+    std::string text = DecodePageSource(std::string(bytes), site_codepage_);
     if (plain_code) {
       CheckProgIds(file, text, 1);
       return;

@@ -27,25 +27,25 @@ LineMap::Origin LineMap::Locate(int program_line) const {
   return {files_[l.file], l.line};
 }
 
-namespace {
-
-constexpr int kMaxIncludeDepth = 32;
-
-std::string Decode(std::string bytes, std::string_view codepage) {
+std::string DecodePageSource(std::string bytes, std::string_view codepage) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
   if (utf8::IsValid(bytes)) return bytes;
   return ToUtf8(bytes, codepage);
 }
 
-std::string FolderOf(std::string_view site_path) {
-  size_t slash = site_path.rfind('/');
-  return slash == std::string_view::npos ? "/" : std::string(site_path.substr(0, slash + 1));
-}
-
-std::string PhysicalPath(const std::string& site_root, const std::string& site_path) {
+std::string SiteFilePath(const std::string& site_root, const std::string& site_path) {
   std::string root = site_root;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   return root == "/" ? site_path : root + site_path;
+}
+
+namespace {
+
+constexpr int kMaxIncludeDepth = 32;
+
+std::string FolderOf(std::string_view site_path) {
+  size_t slash = site_path.rfind('/');
+  return slash == std::string_view::npos ? "/" : std::string(site_path.substr(0, slash + 1));
 }
 
 // The program under construction, with the origin of each of its lines.
@@ -205,10 +205,10 @@ class Loader {
  private:
   std::optional<std::string> Read(const std::string& site_path) {
     FileStamp stamp;
-    std::optional<std::string> bytes = ReadStampedFile(PhysicalPath(site_root_, site_path), stamp);
+    std::optional<std::string> bytes = ReadStampedFile(SiteFilePath(site_root_, site_path), stamp);
     if (!bytes) return std::nullopt;
     program_.files_read.push_back(std::move(stamp));
-    return Decode(std::move(*bytes), codepage_);
+    return DecodePageSource(std::move(*bytes), codepage_);
   }
 
   // One file in the page format, its lines counted from 1.

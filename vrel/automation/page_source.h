@@ -56,6 +56,13 @@ struct PageProgram {
   std::vector<FileStamp> files_read;  // the page and every file it includes
 };
 
+// The text of a page file's bytes as the loader reads it: without a UTF-8 byte-order mark, as it
+// stands when it is valid UTF-8, else decoded from `codepage`.
+std::string DecodePageSource(std::string bytes, std::string_view codepage);
+
+// The file a site path ("/inc/config.asp") names in the site's folder.
+std::string SiteFilePath(const std::string& site_root, const std::string& site_path);
+
 // Reads the page at `site_path` ("/news.asp") of the site whose folder is `site_root`. A missing
 // page or include, an include outside the site or including itself, a "<%" without "%>" and a
 // language other than JScript raise LocatedScriptError.
