@@ -1,4 +1,5 @@
 #include "tools/vrel/check_command.h"
+#include "tools/vrel/site_path.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -54,13 +55,6 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream&
   return o;
 }
 
-// The site path of a file, or nullopt when it lies outside the site.
-std::optional<std::string> SitePath(const fs::path& site, const fs::path& file) {
-  fs::path relative = file.lexically_relative(site);
-  if (relative.empty() || *relative.begin() == ".." || relative == ".") return std::nullopt;
-  return "/" + relative.generic_string();
-}
-
 // Every page the web host would run, by site path.
 std::vector<std::string> SitePages(const fs::path& site) {
   std::vector<std::string> pages;
@@ -69,7 +63,7 @@ std::vector<std::string> SitePages(const fs::path& site) {
   for (fs::recursive_directory_iterator it(site, fs::directory_options::skip_permission_denied, ec), end;
        !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
-    std::optional<std::string> path = SitePath(site, it->path());
+    std::optional<std::string> path = SitePathOf(site, it->path());
     if (path && web::ClassifyPath(*path, rules) == web::PathKind::kPage) pages.push_back(*path);
   }
   std::sort(pages.begin(), pages.end());
@@ -81,7 +75,7 @@ std::optional<std::string> PagePath(const fs::path& site, const std::string& pag
   std::error_code ec;
   for (const fs::path& candidate : {fs::absolute(page), site / fs::path(page).relative_path()}) {
     fs::path file = fs::weakly_canonical(candidate, ec);
-    if (!ec && fs::is_regular_file(file, ec)) return SitePath(site, file);
+    if (!ec && fs::is_regular_file(file, ec)) return SitePathOf(site, file);
   }
   return std::nullopt;
 }

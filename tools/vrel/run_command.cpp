@@ -1,4 +1,5 @@
 #include "tools/vrel/run_command.h"
+#include "tools/vrel/site_path.h"
 
 #include <filesystem>
 #include <optional>
@@ -87,13 +88,6 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::ostream&
   return o;
 }
 
-// The site path of a page, or nullopt when it lies outside the site.
-std::optional<std::string> SitePath(const fs::path& site, const fs::path& page) {
-  fs::path relative = page.lexically_relative(site);
-  if (relative.empty() || *relative.begin() == "..") return std::nullopt;
-  return "/" + relative.generic_string();
-}
-
 void WriteHead(const PageResult& r, size_t length, std::ostream& out) {
   out << "HTTP/1.1 " << r.status << ' ' << r.status_text << "\r\n";
   out << "Content-Type: " << r.content_type << (r.charset.empty() ? "" : "; Charset=" + r.charset) << "\r\n";
@@ -136,7 +130,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   RegisterAutomationComponents();
   MemoryHost host(site.string(), options->codepage);
   for (size_t i = 0; i < pages.size(); ++i) {
-    std::optional<std::string> site_path = SitePath(site, pages[i]);
+    std::optional<std::string> site_path = SitePathOf(site, pages[i]);
     if (!site_path) {
       err << "vrel run: " << options->pages[i] << " lies outside the site " << site.string() << "\n";
       return 2;
