@@ -30,18 +30,25 @@ constexpr TextInput kPassword = {"<input type=\"password\" name=\"", "px;\" />",
 
 std::string TextField(const TextInput& kind, const Variant& vName, const Variant& vValue,
                       const Variant& vValues, const Variant& vWidth) {
-  Variant list = vValues;
-  Variant width = vWidth;
-  if (kind.numeric_list_is_width && !list.Text().empty() && list.IsNumeric()) {
-    width = list;
-    list = "";
-  }
+  const bool list_is_width = kind.numeric_list_is_width && !vValues.Text().empty() && vValues.IsNumeric();
+  const Variant& width = list_is_width ? vValues : vWidth;
+  const bool has_list = !list_is_width && !vValues.Text().empty();
   const std::string name = vName.Text();
-  std::string html = kind.opening + name + "\" id=\"" + name + "\" value=\"" + Escaped(vValue) +
-                     "\" style=\"width:" + SizeOr(width, 200) + kind.tail;
-  if (!list.Text().empty()) {
-    html += "<span class=\"values\" id=\"values_" + name + "\">" +
-            Frm_Values(vName, list, "", ValuesMode::QuickFill) + "</span>";
+  std::string html = kind.opening;
+  html += name;
+  html += "\" id=\"";
+  html += name;
+  html += "\" value=\"";
+  html += Escaped(vValue);
+  html += "\" style=\"width:";
+  html += SizeOr(width, 200);
+  html += kind.tail;
+  if (has_list) {
+    html += "<span class=\"values\" id=\"values_";
+    html += name;
+    html += "\">";
+    html += Frm_Values(vName, vValues, "", ValuesMode::QuickFill);
+    html += "</span>";
   }
   return html;
 }
@@ -53,14 +60,22 @@ std::string Frm_Init(const Variant& vAction, const Variant& vID) {
   std::string id = vID.Text();
   if (id.empty()) id = "frm";
   const std::string page = lib.This.Text();
-  std::string action = Replace(vAction.Text(), "$this", page);
+  std::string action = vAction.Text();
+  if (action.find("$this") != std::string::npos) action = Replace(action, "$this", page);
   if (action.empty()) {
     action = page + "?act=up&id=" + lib.This_id.Text() + "&p=" + lib.This_p.Text() +
              "&key=" + HostServer().URLEncode(lib.This_key.Text());
   } else if (action.front() == '?') {
     action = page + action;
   }
-  return "<form id=\"" + id + "\" name=\"" + id + "\" method=\"post\" action=\"" + action + "\">";
+  std::string html = "<form id=\"";
+  html += id;
+  html += "\" name=\"";
+  html += id;
+  html += "\" method=\"post\" action=\"";
+  html += action;
+  html += "\">";
+  return html;
 }
 
 std::string Frm_Term() { return "</form>"; }
@@ -72,10 +87,27 @@ std::string Frm_Label(const Variant& vLabel, const Variant& vHelp, const Variant
     id = help;
     help.clear();
   }
-  if (!help.empty()) help = (id.empty() ? "<span>" : "<span id=\"" + id + "_help\">") + help + "</span>";
-  return (id.empty() ? std::string("<label class=\"inline\">")
-                     : "<label class=\"inline\" id=\"" + id + "\">") +
-         vLabel.Text() + help + "</label>";
+  std::string html = "<label class=\"inline\"";
+  if (!id.empty()) {
+    html += " id=\"";
+    html += id;
+    html += "\"";
+  }
+  html += ">";
+  html += vLabel.Text();
+  if (!help.empty()) {
+    if (id.empty()) {
+      html += "<span>";
+    } else {
+      html += "<span id=\"";
+      html += id;
+      html += "_help\">";
+    }
+    html += help;
+    html += "</span>";
+  }
+  html += "</label>";
+  return html;
 }
 
 std::string Frm_Hidden(const Variant& vName, const Variant& vValue) {
