@@ -381,6 +381,14 @@ int StrComp(std::string_view a, std::string_view b, bool textCompare) {
   }
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
+    const unsigned char xa = static_cast<unsigned char>(a[i]), xb = static_cast<unsigned char>(b[j]);
+    if (xa < 0x80 && xb < 0x80) {  // FoldKey of ASCII, without decoding (names are mostly ASCII)
+      const char32_t ka = AsciiLower(xa), kb = AsciiLower(xb);
+      if (ka != kb) return ka < kb ? -1 : 1;
+      ++i;
+      ++j;
+      continue;
+    }
     const utf8::Char ca = utf8::DecodeAt(a, i);
     const utf8::Char cb = utf8::DecodeAt(b, j);
     const char32_t ka = FoldKey(ca, a[i]);
