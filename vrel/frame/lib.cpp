@@ -93,7 +93,9 @@ void Lib::ReadRequestValues() {
 
 Variant Lib::Getvar(const Variant& vAttr, const Variant& vlen) {
   std::string text = HostRequest().Item(vAttr.Text());
-  text = Trim(Replace(text, "'", "''"));
+  // Most request values hold no quote and no blank at either end: they are kept as they are.
+  if (text.find('\'') != std::string::npos) text = Replace(text, "'", "''");
+  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) text = Trim(text);
   if (vlen.ToDouble() > 0) return StrLen(text, vlen, "");
   return text;
 }
