@@ -117,6 +117,24 @@ TEST_F(CheckCommandTest, ReadsThePageOnAfterTheLoaderStopsAndListsASharedInclude
             "2 pages checked, 5 problems found\n");
 }
 
+TEST_F(CheckCommandTest, ListsEveryIncludeProblemOfAPageAndChecksTheIncludesAfterThem) {
+  Write("many/inc/late.asp", "<%\nvar x = ;\n%>\n");
+  Write("many/page.asp", "<!--#include file=\"inc/gone.asp\"-->\n<!--#include file=\"../../out.asp\"-->\n"
+                         "<!--#include bogus-->\n<!--#include file=\"inc/late.asp\"-->\n<% var y = 1; %>\n");
+  testing::CommandResult result = Check(top_, "--site many page.asp");
+  EXPECT_EQ(result.status, 1) << result.err;
+  // The engine words the syntax error itself.
+  const std::string syntax = "inc/late.asp:2: syntax error: ";
+  size_t at = result.out.find(syntax);
+  ASSERT_NE(at, std::string::npos) << result.out;
+  std::string out = result.out.erase(at + syntax.size(), result.out.find('\n', at) - at - syntax.size());
+  EXPECT_EQ(out,
+            "page.asp:1: The include file inc/gone.asp was not found\n"
+            "page.asp:2: The include file ../../out.asp lies outside the site\n"
+            "page.asp:3: The include directive is not well formed\n" +
+                syntax + "\n1 page checked, 4 problems found\n");
+}
+
 TEST_F(CheckCommandTest, FindsNothingWrongInTheDemoSite) {
   testing::CommandResult result = Check(top_, "--site " + testing::ShellQuote(VREL_TEST_DATA "/../site"));
   EXPECT_EQ(result.status, 0) << result.out << result.err;

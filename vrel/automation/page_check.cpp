@@ -144,8 +144,10 @@ class PageChecker {
     }
 
     std::vector<std::string> files = {page};
+    std::vector<LocatedScriptError> include_problems;
     try {
-      PageProgram program = LoadPageProgram(site_root_, page, site_codepage_);
+      PageProgram program = LoadPageProgram(site_root_, page, site_codepage_, &include_problems);
+      for (const LocatedScriptError& e : include_problems) Add(e.file(), e.line(), e.description());
       if (language && !IsJScript(*language)) {
         // The loader turns such pages away; should it ever take one, the page is still unchecked.
         Add(page, 0, "the page is written in " + *language + ", which is not checked yet");
@@ -157,6 +159,7 @@ class PageChecker {
         Add(origin.file, origin.line, "syntax error: " + error->message);
       }
     } catch (const LocatedScriptError& e) {
+      for (const LocatedScriptError& problem : include_problems) Add(problem.file(), problem.line(), problem.description());
       Add(e.file(), e.line(), e.description());
       if (language && !IsJScript(*language)) return Sorted();
     } catch (const ScriptError& e) {

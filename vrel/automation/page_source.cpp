@@ -186,8 +186,13 @@ std::string LanguageOf(std::string_view directive) {
 
 class Loader {
  public:
-  Loader(const std::string& site_root, std::string_view codepage, PageProgram& program)
-      : site_root_(site_root), codepage_(codepage), program_(program), writer_(program) {}
+  Loader(const std::string& site_root, std::string_view codepage, PageProgram& program,
+         std::vector<LocatedScriptError>* include_problems)
+      : site_root_(site_root),
+        codepage_(codepage),
+        program_(program),
+        writer_(program),
+        include_problems_(include_problems) {}
 
   void Load(const std::string& site_path) {
     std::optional<std::string> text = Read(site_path);
@@ -263,22 +268,41 @@ class Loader {
     }
   }
 
+  // Raises `problem`, or records it when problems are collected: then the directive, from `start`
+  // to `end`, stands for nothing, and reading goes on after it.
+  size_t Refuse(LocatedScriptError problem, std::string_view text, size_t start, size_t end, int file, int line) {
+    if (!include_problems_) throw problem;
+    include_problems_->push_back(std::move(problem));
+    writer_.Break(file, line + CountLines(text.substr(start, end - start)));
+    return end;
+  }
+
   // Puts in the file an include directive names; returns the end of the directive.
   size_t Include(std::string_view text, size_t start, int file, int line, const std::string& site_path) {
     std::optional<IncludeDirective> d = ParseInclude(text, start);
-    if (!d) throw LocatedScriptError(err::kScriptSyntax, "The include directive is not well formed", site_path, line);
+    if (!d) {
+      // A directive that cannot be read ends at its "-->", or is only its "<!--" when it has none.
+      size_t close = text.find("-->", start);
+      return Refuse(LocatedScriptError(err::kScriptSyntax, "The include directive is not well formed", site_path, line),
+                    text, start, close == std::string_view::npos ? start + 4 : close + 3, file, line);
+    }
     std::string path = Replace(d->path, "\\", "/");
     std::optional<std::string> target = NormalizeSlashPath(path.starts_with('/') ? path : FolderOf(site_path) + path);
     if (!target) {
-      throw LocatedScriptError(err::kPermissionDenied, "The include file " + d->path + " lies outside the site", site_path,
-                               line);
+      return Refuse(LocatedScriptError(err::kPermissionDenied, "The include file " + d->path + " lies outside the site",
+                                       site_path, line),
+                    text, start, d->end, file, line);
     }
     if (std::find(stack_.begin(), stack_.end(), *target) != stack_.end() || stack_.size() >= kMaxIncludeDepth) {
-      throw LocatedScriptError(err::kInvalidCall, "The include file " + d->path + " includes itself", site_path, line);
+      return Refuse(
+          LocatedScriptError(err::kInvalidCall, "The include file " + d->path + " includes itself", site_path, line),
+          text, start, d->end, file, line);
     }
     std::optional<std::string> included = Read(*target);
     if (!included) {
-      throw LocatedScriptError(err::kFileNotFound, "The include file " + d->path + " was not found", site_path, line);
+      return Refuse(
+          LocatedScriptError(err::kFileNotFound, "The include file " + d->path + " was not found", site_path, line),
+          text, start, d->end, file, line);
     }
     int included_file = program_.lines.AddFile(*target);
     writer_.Break(included_file, 1);
@@ -294,16 +318,18 @@ class Loader {
   PageProgram& program_;
   ProgramWriter writer_;
   std::vector<std::string> stack_;  // the files being included, the page first
+  std::vector<LocatedScriptError>* include_problems_;
 };
 
 }  // namespace
 
-PageProgram LoadPageProgram(const std::string& site_root, std::string_view site_path, std::string_view codepage) {
+PageProgram LoadPageProgram(const std::string& site_root, std::string_view site_path, std::string_view codepage,
+                            std::vector<LocatedScriptError>* include_problems) {
   std::string path(site_path);
   std::optional<std::string> normal = NormalizeSlashPath(path.starts_with('/') ? path : "/" + path);
   if (!normal) throw LocatedScriptError(err::kPermissionDenied, "The page " + path + " lies outside the site", path, 0);
   PageProgram program;
-  Loader(site_root, codepage, program).Load(*normal);
+  Loader(site_root, codepage, program, include_problems).Load(*normal);
   program.code = GuardCatchClauses(program.code, kCatchHook);
   return program;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "vrel/automation/file_stamp.h"
+#include "vrel/automation/script_failure.h"
 
 namespace vrel {
 
@@ -66,6 +67,10 @@ std::string SiteFilePath(const std::string& site_root, const std::string& site_p
 // Reads the page at `site_path` ("/news.asp") of the site whose folder is `site_root`. A missing
 // page or include, an include outside the site or including itself, a "<%" without "%>" and a
 // language other than JScript raise LocatedScriptError.
-PageProgram LoadPageProgram(const std::string& site_root, std::string_view site_path, std::string_view codepage);
+// With `include_problems`, an include directive that is not well formed, leaves the site, includes
+// itself or names a missing file is recorded there instead and left out, and the page is read on:
+// a checker lists every one of them at once.
+PageProgram LoadPageProgram(const std::string& site_root, std::string_view site_path, std::string_view codepage,
+                            std::vector<LocatedScriptError>* include_problems = nullptr);
 
 }  // namespace vrel
