@@ -78,6 +78,37 @@ TEST(SqliteCursorReadsTest, APageOfALargeTableCostsACountAndOneWindow) {
                                                  "SELECT * FROM (\n" + top + "\n) LIMIT 10 OFFSET 20"}));
 }
 
+// A recordset opened for a page reads that page with the count, before it is asked for rows;
+// it answers as any keyset recordset does, and a page past the end reads no window.
+TEST(SqliteCursorReadsTest, ARecordsetOpenedForAPageReadsItWithTheCount) {
+  testing::TempFolder folder;
+  const std::string file = folder.File("news.mdb");
+  testing::SqliteExec(file, NewsTable("news", 100));
+  auto conn = NewConnectionObject();
+  conn->Open("Provider=Microsoft.Jet.OLEdb.4.0;Data Source=" + file);
+  StatementLog log;
+  Recordset rs;
+  rs.OpenForPage("select id from news order by id", Variant(conn), 41, 20);
+  EXPECT_EQ(log.reads, (std::vector<std::string>{"SELECT count(*) FROM (\nselect id from news\n)",
+                                                 "SELECT * FROM (\nselect id from news order by id\n) LIMIT 20 OFFSET 40"}));
+  EXPECT_EQ(rs.RecordCount(), 100);
+  rs.PageSize(20);
+  rs.AbsolutePosition(41);
+  std::vector<int64_t> expected;
+  for (int64_t id = 41; id <= 60; ++id) expected.push_back(id);
+  EXPECT_EQ(FirstColumn(rs.GetRows(20)), expected);
+  EXPECT_EQ(log.reads.size(), 2u) << "the page came from the window read with the count";
+  // The lock of that read ends with its rows: another connection writes at once.
+  EXPECT_NO_THROW(testing::SqliteExec(file, "insert into news (id, title) values (1000, 'new')"));
+  EXPECT_EQ(rs.Item(size_t{0}).ToLong(), 61);
+
+  log.reads.clear();
+  Recordset past;
+  past.OpenForPage("select id from news order by id", Variant(conn), 500, 20);
+  EXPECT_EQ(log.reads.size(), 1u) << "a count and no window";
+  EXPECT_EQ(past.RecordCount(), 101);
+}
+
 class SqliteCursorTest : public ::testing::Test {
  protected:
   void SetUp() override {

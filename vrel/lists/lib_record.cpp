@@ -96,10 +96,12 @@ Variant Lib_Record::AccessPage(bool debug) {
   std::string sql = "SELECT " + Field.Text() + " FROM " + Table.Text() + " " + Where.Text() + " " + Order.Text();
   if (debug) lib.ECHO("debug: " + sql, true);
   auto rs = std::make_shared<Recordset>();
-  rs->Open(Replace(sql, "{pre}", ThreadSettings().tbPre.Text()), Variant(SharedConnection()), 1, 1);
+  const double first = Num.ToDouble() * (Current.ToDouble() - 1) + 1;
+  // The page is known before the recordset opens: its rows are read with the count.
+  rs->OpenForPage(Replace(sql, "{pre}", ThreadSettings().tbPre.Text()), Variant(SharedConnection()),
+                  first >= 1 && first < 2147483647.0 ? static_cast<int64_t>(first) : 0, Num.ToLong());
   rs->PageSize(Num.ToLong());
   if (!rs->Eof()) {
-    double first = Num.ToDouble() * (Current.ToDouble() - 1) + 1;
     // A page beyond the last (a page number from the request) finds no rows, as it does under
     // the other dialects, instead of failing on a position the recordset does not have.
     if (first > rs->RecordCount()) {

@@ -21,7 +21,7 @@ void Connection::Open(std::string_view connection_string, std::string_view user,
   provider_ = driver_->Provider();
 }
 
-std::unique_ptr<Cursor> Connection::Run(std::string_view sql, CursorKind kind) {
+std::unique_ptr<Cursor> Connection::Run(std::string_view sql, CursorKind kind, std::optional<FirstRead> first_read) {
   if (!driver_) db_err::Raise(db_err::kObjectClosed);
   StatementTrace trace{provider_, std::string(sql), {}};
   try {
@@ -32,7 +32,7 @@ std::unique_ptr<Cursor> Connection::Run(std::string_view sql, CursorKind kind) {
     throw;
   }
   ReportStatement(trace);
-  return driver_->OpenCursor(trace, kind);
+  return driver_->OpenCursor(trace, kind, first_read);
 }
 
 std::shared_ptr<Recordset> Connection::Execute(std::string_view sql) {

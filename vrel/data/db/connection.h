@@ -13,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,7 +40,7 @@ class Connection : public Object {
   int State() const { return driver_ ? 1 : 0; }  // 0 closed, 1 open
   std::shared_ptr<Recordset> Execute(std::string_view sql);
   // The rows of a statement for a cursor of the given kind; null for a statement without rows.
-  std::unique_ptr<Cursor> Run(std::string_view sql, CursorKind kind);
+  std::unique_ptr<Cursor> Run(std::string_view sql, CursorKind kind, std::optional<FirstRead> first_read = {});
   void Close();  // a closed connection stays closed; closing twice raises 3704, as in ADO
   // The provider of the last Open: "Microsoft.Jet.OLEDB.4.0", "SQLOLEDB.1", "MSDASQL.1"; "MSDASQL"
   // before any.

@@ -19,6 +19,13 @@ namespace vrel {
 
 enum class CursorKind { kForwardOnly, kScrollable };
 
+// The rows a reader will read first, when it knows them before it opens the cursor (a list page:
+// its page of rows): rows [first, first + count), counted from 0.
+struct FirstRead {
+  int64_t first = 0;
+  int64_t count = 0;
+};
+
 class Cursor {
  public:
   virtual ~Cursor() = default;

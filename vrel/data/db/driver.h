@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,11 @@ class Driver {
   // Runs one statement, `statement.sent` (translated); raises ScriptError (db_err::kStatementFailed)
   // with the database's text when it fails. Its rows, or null for a statement that returns none.
   virtual std::unique_ptr<RowStream> Execute(const StatementTrace& statement) = 0;
-  // The rows of a statement for a recordset of this kind: by default a cursor over Execute.
-  virtual std::unique_ptr<Cursor> OpenCursor(const StatementTrace& statement, CursorKind kind) {
+  // The rows of a statement for a recordset of this kind: by default a cursor over Execute. A
+  // driver may use `first_read` to read those rows together with what opening the cursor reads.
+  virtual std::unique_ptr<Cursor> OpenCursor(const StatementTrace& statement, CursorKind kind,
+                                             std::optional<FirstRead> first_read) {
+    (void)first_read;
     return CursorOver(Execute(statement), kind);
   }
 };

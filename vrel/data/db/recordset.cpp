@@ -1,7 +1,5 @@
 #include "vrel/data/db/recordset.h"
 
-#include <algorithm>
-
 #include "vrel/base/error.h"
 #include "vrel/base/variant_array.h"
 #include "vrel/data/db/connection.h"
@@ -67,6 +65,17 @@ Cursor& Recordset::Rows() const {
 }
 
 void Recordset::Open(std::string_view source, const Variant& connection, int cursor_type, int) {
+  OpenReading(source, connection, cursor_type, std::nullopt);
+}
+
+void Recordset::OpenForPage(std::string_view source, const Variant& connection, int64_t first, int64_t page_size) {
+  std::optional<FirstRead> page;
+  if (first >= 1 && page_size >= 1) page = FirstRead{first - 1, page_size};
+  OpenReading(source, connection, 1, page);
+}
+
+void Recordset::OpenReading(std::string_view source, const Variant& connection, int cursor_type,
+                            std::optional<FirstRead> first_read) {
   if (cursor_) db_err::Raise(db_err::kObjectOpen);
   if (cursor_type < 0 || cursor_type > 3) db_err::Raise(db_err::kBadArgument);
   const CursorKind kind = cursor_type == 0 ? CursorKind::kForwardOnly : CursorKind::kScrollable;
@@ -74,14 +83,14 @@ void Recordset::Open(std::string_view source, const Variant& connection, int cur
   if (connection.IsObject()) {
     auto conn = std::dynamic_pointer_cast<Connection>(connection.ToObject());
     if (!conn) db_err::Raise(db_err::kBadArgument);
-    rows = conn->Run(source, kind);
+    rows = conn->Run(source, kind, first_read);
   } else {
     std::string text = connection.Text();
     if (text.empty()) db_err::Raise(db_err::kBadArgument);
     // The cursor keeps the session of this connection of its own for as long as it reads.
     Connection own;
     own.Open(text);
-    rows = own.Run(source, kind);
+    rows = own.Run(source, kind, first_read);
   }
   if (!rows) return;  // a statement without rows leaves the recordset closed
   cursor_ = std::move(rows);

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ class Recordset : public Object {
   // recordset alone). Cursor types: 0 forward-only, 1 keyset, 2 dynamic, 3 static; the lock type
   // is accepted and ignored (the rows are read-only).
   void Open(std::string_view source, const Variant& connection, int cursor_type = 0, int lock_type = 1);
+  // Opens a keyset recordset whose first read will be the page of `page_size` rows that starts
+  // at row `first` (from 1), as a list page reads it: the database may be read once for the
+  // count and those rows together. The recordset then answers as one opened by Open.
+  void OpenForPage(std::string_view source, const Variant& connection, int64_t first, int64_t page_size);
   void Close();
   int State() const { return cursor_ ? 1 : 0; }
   int CursorType() const { return cursor_type_; }
@@ -71,6 +76,8 @@ class Recordset : public Object {
   void AbsolutePage(int32_t page);
 
  private:
+  void OpenReading(std::string_view source, const Variant& connection, int cursor_type,
+                   std::optional<FirstRead> first_read);
   Cursor& Rows() const;  // 3704 when closed
   void RequireScrollable() const;
   bool HasRow(int64_t index) const { return index >= 0 && Rows().Has(index); }

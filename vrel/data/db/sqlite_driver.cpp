@@ -118,11 +118,12 @@ class SqliteDriver : public Driver {
     return WithJetColumnDefaults(statement.sent, [&] { return Rows(statement, Prepare(statement.sent)); });
   }
 
-  std::unique_ptr<Cursor> OpenCursor(const StatementTrace& statement, CursorKind kind) override {
+  std::unique_ptr<Cursor> OpenCursor(const StatementTrace& statement, CursorKind kind,
+                                     std::optional<FirstRead> first_read) override {
     return WithJetColumnDefaults(statement.sent, [&]() -> std::unique_ptr<Cursor> {
       SqliteStatement query = Prepare(statement.sent);
       if (kind == CursorKind::kScrollable) {
-        if (auto windows = OpenSqliteWindowCursor(session_, statement, query.get())) return windows;
+        if (auto windows = OpenSqliteWindowCursor(session_, statement, query.get(), first_read)) return windows;
       }
       return CursorOver(Rows(statement, std::move(query)), kind);
     });

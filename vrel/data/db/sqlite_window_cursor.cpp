@@ -154,6 +154,12 @@ class WindowCursor final : public Cursor, public PendingResult {
     return block_rows_ == 1 ? RowInBlock(index) : nullptr;
   }
 
+  // Starts reading the window of rows [first, first + rows): its first row is read now.
+  void ReadFirst(int64_t first, int64_t rows) {
+    OpenWindow(first, rows);
+    ReadBlock(first, 1);
+  }
+
   // The rows are read into memory: from now on the cursor no longer reads the database.
   void Hold() override {
     if (held_) return;
@@ -264,7 +270,7 @@ std::optional<SqliteCountMemo::FileState> ReadFileState(SqliteSession& session, 
 }  // namespace
 
 std::unique_ptr<Cursor> OpenSqliteWindowCursor(std::shared_ptr<SqliteSession> session, const StatementTrace& trace,
-                                               sqlite3_stmt* query) {
+                                               sqlite3_stmt* query, std::optional<FirstRead> first_read) {
   if (!IsPlainQuery(query) || sqlite3_column_count(query) == 0) return nullptr;
   const char* text = sqlite3_sql(query);
   WindowQuery shape = WindowQueryOf(text ? text : "");
@@ -301,10 +307,14 @@ std::unique_ptr<Cursor> OpenSqliteWindowCursor(std::shared_ptr<SqliteSession> se
     SqliteStatement(*session, "SELECT 1 FROM sqlite_schema LIMIT 1").Step();
     current = SqliteStatement(session->db, text);
   }
-  // The recordset holds no lock until it reads rows.
+  auto cursor = std::make_unique<WindowCursor>(std::move(session), trace, std::move(shape.body),
+                                               current ? current.get() : query, rows);
+  if (first_read && first_read->count > 0 && first_read->first >= 0 && first_read->first < rows) {
+    cursor->ReadFirst(first_read->first, std::min(first_read->count, rows - first_read->first));
+  }
+  // Otherwise the recordset holds no lock until it reads rows.
   reading = SqliteStatement();
-  return std::make_unique<WindowCursor>(std::move(session), trace, std::move(shape.body),
-                                        current ? current.get() : query, rows);
+  return cursor;
 }
 
 }  // namespace vrel

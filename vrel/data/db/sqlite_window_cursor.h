@@ -18,6 +18,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "vrel/data/db/cursor.h"
 #include "vrel/data/db/sqlite_session.h"
@@ -26,8 +27,10 @@
 namespace vrel {
 
 // A window cursor over the prepared `query` (which it does not run); null when the query cannot be
-// read in windows. Raises when the count fails.
+// read in windows. Raises when the count fails. With `first_read`, the window of those rows is
+// opened in the read transaction the count was taken in, so that the file is locked once for the
+// count and the page; the cursor then holds its read until those rows have been read.
 std::unique_ptr<Cursor> OpenSqliteWindowCursor(std::shared_ptr<SqliteSession> session, const StatementTrace& trace,
-                                               sqlite3_stmt* query);
+                                               sqlite3_stmt* query, std::optional<FirstRead> first_read = {});
 
 }  // namespace vrel
