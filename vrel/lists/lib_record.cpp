@@ -98,8 +98,8 @@ Variant Lib_Record::AccessPage(bool debug) {
   auto rs = std::make_shared<Recordset>();
   const double first = Num.ToDouble() * (Current.ToDouble() - 1) + 1;
   // The page is known before the recordset opens: its rows are read with the count.
-  rs->OpenForPage(Replace(sql, "{pre}", ThreadSettings().tbPre.Text()), Variant(SharedConnection()),
-                  first >= 1 && first < 2147483647.0 ? static_cast<int64_t>(first) : 0, Num.ToLong());
+  rs->OpenForPage(Replace(sql, "{pre}", ThreadSettings().tbPre.Text()), Variant(SharedConnection()), first,
+                  Num.ToDouble());
   rs->PageSize(Num.ToLong());
   if (!rs->Eof()) {
     // A page beyond the last (a page number from the request) finds no rows, as it does under

@@ -133,11 +133,13 @@ Variant Lib_Record1::AbsolutePositionGetRows(const Variant& vDebug) {
   m_CommandText = sql;
   if (vDebug.ToBool()) lib.ECHO("debug8:" + sql, true);
   auto rs = std::make_shared<Recordset>();
-  rs->Open(Replace(sql, "{pre}", ThreadSettings().tbPre.Text()), Variant(SharedConnection()), 1, 1);
+  // The page is known before the recordset opens: its rows are read with the count.
+  const double first = p.PRC - p.N + 1;
+  rs->OpenForPage(Replace(sql, "{pre}", ThreadSettings().tbPre.Text()), Variant(SharedConnection()), first, p.N);
   Variant rows = "";
   if (!rs->Eof()) {
     rs->PageSize(Variant(p.N).ToLong());
-    rs->AbsolutePosition(Variant(p.PRC - p.N + 1).ToLong());
+    rs->AbsolutePosition(Variant(first).ToLong());
     // The statement stops at the page's last row: the rest is the page.
     rows = rs->GetRows();
   }

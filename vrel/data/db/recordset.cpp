@@ -68,9 +68,12 @@ void Recordset::Open(std::string_view source, const Variant& connection, int cur
   OpenReading(source, connection, cursor_type, std::nullopt);
 }
 
-void Recordset::OpenForPage(std::string_view source, const Variant& connection, int64_t first, int64_t page_size) {
+void Recordset::OpenForPage(std::string_view source, const Variant& connection, double first, double page_size) {
+  constexpr double kMostRows = 2147483647.0;
   std::optional<FirstRead> page;
-  if (first >= 1 && page_size >= 1) page = FirstRead{first - 1, page_size};
+  if (first >= 1 && first <= kMostRows && page_size >= 1 && page_size <= kMostRows) {
+    page = FirstRead{static_cast<int64_t>(first) - 1, static_cast<int64_t>(page_size)};
+  }
   OpenReading(source, connection, 1, page);
 }
 

@@ -43,8 +43,9 @@ class Recordset : public Object {
   void Open(std::string_view source, const Variant& connection, int cursor_type = 0, int lock_type = 1);
   // Opens a keyset recordset whose first read will be the page of `page_size` rows that starts
   // at row `first` (from 1), as a list page reads it: the database may be read once for the
-  // count and those rows together. The recordset then answers as one opened by Open.
-  void OpenForPage(std::string_view source, const Variant& connection, int64_t first, int64_t page_size);
+  // count and those rows together. The recordset then answers as one opened by Open (cursor
+  // type 1); a page that is no page (a first row below 1, a size below 1) changes nothing.
+  void OpenForPage(std::string_view source, const Variant& connection, double first, double page_size);
   void Close();
   int State() const { return cursor_ ? 1 : 0; }
   int CursorType() const { return cursor_type_; }
