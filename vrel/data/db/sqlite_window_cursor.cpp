@@ -305,7 +305,7 @@ std::unique_ptr<Cursor> OpenSqliteWindowCursor(std::shared_ptr<SqliteSession> se
   SqliteStatement current;
   if (!state || session->statements->SchemaMoved(state->schema_version)) {
     SqliteStatement(*session, "SELECT 1 FROM sqlite_schema LIMIT 1").Step();
-    current = SqliteStatement(session->db, text);
+    current = SqliteStatement(session->db, text ? text : "");
   }
   auto cursor = std::make_unique<WindowCursor>(std::move(session), trace, std::move(shape.body),
                                                current ? current.get() : query, rows);
