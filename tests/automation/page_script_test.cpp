@@ -44,6 +44,10 @@ TEST_F(PageScriptTest, PageSourcesInTheSiteCodePageAreRead) {
   EXPECT_EQ(gbk_site.Run("/gbk.asp").result.body, "中1");
   gbk_site.Write("/bom.asp", "\xEF\xBB\xBF中<%= '中'.length %>");
   EXPECT_EQ(gbk_site.Run("/bom.asp").result.body, "中1");
+  // A page that declares its code page is read in it, with its includes, whatever the site's.
+  site_.Write("/inc/gbk.inc", "\xCE\xC4<%= '\xCE\xC4'.length %>");
+  EXPECT_EQ(site_.Page("<%@ Language=JScript CodePage=936 %>\xD6\xD0<!--#include file=\"inc/gbk.inc\"-->"), "中文1");
+  EXPECT_EQ(gbk_site.Page("<%@ CodePage=65001 %>中<%= '中'.length %>"), "中1");
 }
 
 TEST_F(PageScriptTest, FaultsInThePageSourceAreReportedWhereTheyStand) {

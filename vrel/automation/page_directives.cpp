@@ -52,6 +52,19 @@ bool IsKnownDirectiveAttribute(std::string_view name) {
   return std::find(kKnown.begin(), kKnown.end(), lower) != kKnown.end();
 }
 
+std::string DeclaredCharset(std::string_view page_bytes) {
+  size_t open = page_bytes.find("<%");
+  if (open == std::string_view::npos || open + 2 >= page_bytes.size() || page_bytes[open + 2] != '@') return "";
+  size_t close = page_bytes.find("%>", open + 3);
+  if (close == std::string_view::npos) return "";
+  std::optional<std::vector<DirectiveAttribute>> attributes = ParseDirective(page_bytes.substr(open + 3, close - open - 3));
+  if (!attributes) return "";
+  for (const DirectiveAttribute& a : *attributes) {
+    if (LCase(a.name) == "codepage") return CharsetOfCodePage(a.value);
+  }
+  return "";
+}
+
 std::string CharsetOfCodePage(std::string_view value) {
   // The Windows code pages Chinese sites and their neighbours declare; the names are the
   // library's (vrel/base/charset.h).

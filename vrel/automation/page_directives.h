@@ -25,4 +25,8 @@ bool IsKnownDirectiveAttribute(std::string_view name);
 // The character set of a CodePage value ("936" -> "gbk", "65001" -> "utf-8"), "" when unknown.
 std::string CharsetOfCodePage(std::string_view value);
 
+// The character set the CodePage of a page's first directive declares, read from the page's bytes
+// (a directive is ASCII in every code page a page may be in); "" when it declares none it knows.
+std::string DeclaredCharset(std::string_view page_bytes);
+
 }  // namespace vrel

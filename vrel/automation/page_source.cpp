@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "vrel/automation/catch_guard.h"
+#include "vrel/automation/page_directives.h"
 #include "vrel/automation/script_failure.h"
 #include "vrel/base/charset.h"
 #include "vrel/base/drive_map.h"
@@ -195,24 +196,35 @@ class Loader {
         include_problems_(include_problems) {}
 
   void Load(const std::string& site_path) {
-    std::optional<std::string> text = Read(site_path);
-    if (!text) throw LocatedScriptError(err::kFileNotFound, "The page " + site_path + " was not found", site_path, 0);
+    std::optional<std::string> bytes = ReadBytes(site_path);
+    if (!bytes) throw LocatedScriptError(err::kFileNotFound, "The page " + site_path + " was not found", site_path, 0);
+    const bool plain_code = LCase(site_path).ends_with(".js");
+    // A page that declares its code page is read in it, and its includes with it.
+    if (!plain_code) {
+      if (std::string declared = DeclaredCharset(*bytes); !declared.empty()) codepage_ = declared;
+    }
+    const std::string text = DecodePageSource(std::move(*bytes), codepage_);
     int file = program_.lines.AddFile(site_path);
     writer_.Start(file);
-    if (LCase(site_path).ends_with(".js")) {
-      writer_.Code(*text, file, 1);
+    if (plain_code) {
+      writer_.Code(text, file, 1);
       return;
     }
     stack_.push_back(site_path);
-    Emit(*text, file, site_path);
+    Emit(text, file, site_path);
   }
 
  private:
-  std::optional<std::string> Read(const std::string& site_path) {
+  std::optional<std::string> ReadBytes(const std::string& site_path) {
     FileStamp stamp;
     std::optional<std::string> bytes = ReadStampedFile(SiteFilePath(site_root_, site_path), stamp);
+    if (bytes) program_.files_read.push_back(std::move(stamp));
+    return bytes;
+  }
+
+  std::optional<std::string> Read(const std::string& site_path) {
+    std::optional<std::string> bytes = ReadBytes(site_path);
     if (!bytes) return std::nullopt;
-    program_.files_read.push_back(std::move(stamp));
     return DecodePageSource(std::move(*bytes), codepage_);
   }
 
@@ -314,7 +326,7 @@ class Loader {
   }
 
   const std::string& site_root_;
-  std::string_view codepage_;
+  std::string codepage_;  // the site's, or the one the page declares
   PageProgram& program_;
   ProgramWriter writer_;
   std::vector<std::string> stack_;  // the files being included, the page first

@@ -7,7 +7,8 @@
 // <!--#include virtual="..."--> put in another file's contents, in the same format, once per
 // directive. "file" is relative to the including file, "virtual" to the site root when it starts
 // with "/"; neither may leave the site. Sources are UTF-8 (with or without a byte-order mark) or,
-// when they are not valid UTF-8, in the site's code page.
+// when they are not valid UTF-8, in the code page the page's first directive declares (CodePage=936)
+// or else the site's; a page's includes are read as the page is.
 //
 // The program keeps a map from its lines to the file and line each came from, so that an error
 // is reported where the author wrote the code.
