@@ -31,6 +31,8 @@ const BrokenPage kBrokenPages[] = {
     {"progid.asp", "progid.asp:4: the component \"Acme.Upload\" is not provided by the host"},
     {"counter.js", "counter.js:2: the component \"Acme.Counter\" is not provided by the host"},
     {"vb.asp", "vb.asp:1: Pages are written in JScript; the language vbscript is not supported"},
+    {"member.asp", "member.asp:4: the member \"Hedaer\" of Vrel.Lib is not provided by the host"},
+    {"response.asp", "response.asp:3: the member \"Wirte\" of Response is not provided by the host"},
 };
 
 class CheckCommandTest : public ::testing::Test {
@@ -57,7 +59,18 @@ class CheckCommandTest : public ::testing::Test {
     Write("site/counter.js", "var text = 'new ActiveXObject(\"In.String\")';\nvar c = new ActiveXObject(\"Acme.Counter\");\n");
     Write("site/vb.asp", "<%@ Language=\"VBScript\" %>\n<% Dim x : Set x = Server.CreateObject(\"Acme.Thing\") %>\n");
     Write("site/good.asp", "<%@ LANGUAGE=\"JScript\" CODEPAGE=\"936\" %>\n<!--#include virtual=\"/inc/head.asp\"-->\n"
-                           "<h1><%= title %></h1>\n<% var re = new ActiveXObject(\"VBScript.RegExp\"); %>\n");
+                           "<h1><%= title %></h1>\n<% var re = new ActiveXObject(\"VBScript.RegExp\"); %>\n"
+                           // Members in any case, names Session and Application take, a parameter and
+                           // a variable that only may hold a Lib, and a global of the page's own.
+                           "<% Request.querystring('a'); Session.anything = 1; Application.hits = 2;\n"
+                           "var lib = Server.CreateObject('Vrel.Lib'); function show(lib) { return lib.Whatever; }\n"
+                           "var maybe = Server.CreateObject('Vrel.Lib'); if (re) maybe = re; maybe.Pattern = 'x';\n"
+                           "var Server = { Custom: 1 }; Server.Custom++; %>\n");
+    // The Lib comes from the configuration include; the page misspells a member.
+    Write("site/inc/lib.asp", "<%\nvar lib = Server.CreateObject(\"Vrel.Lib\");\n%>\n");
+    Write("site/member.asp", "<!--#include file=\"inc/lib.asp\"-->\n<%\nlib.header(true); lib.Prm.Title = 'x';\n"
+                             "lib.Hedaer(true);\n%>\n");
+    Write("site/response.asp", "<%\nResponse.Write('a'); Server.MapPath('/');\nResponse.Wirte('b');\n%>\n");
     // A client script of the skin, never run by the host, so never checked.
     Write("site/images/func.js", "function (");
   }
@@ -94,7 +107,7 @@ TEST_F(CheckCommandTest, ChecksEveryPageOfTheSiteWhenNoneIsNamed) {
   for (const BrokenPage& broken : kBrokenPages) {
     EXPECT_NE(("\n" + result.out).find(std::string("\n") + broken.problem), std::string::npos) << broken.problem;
   }
-  EXPECT_TRUE(result.out.ends_with("\n10 pages checked, 9 problems found\n")) << result.out;
+  EXPECT_TRUE(result.out.ends_with("\n12 pages checked, 11 problems found\n")) << result.out;
 
   testing::CommandResult good = Check(top_, "--site site good.asp /inc/head.asp");
   EXPECT_EQ(good.status, 0) << good.out;

@@ -258,6 +258,17 @@ std::string ResponseText(const Variant& value) {
   return value.Text();
 }
 
+const MemberTable* HostObjectMembers(std::string_view name) {
+  // The tables are the classes' own; objects without a request behind them only hand them out.
+  static const RequestObject request(nullptr);
+  static const ResponseObject response(nullptr);
+  static const ServerObject server(nullptr);
+  if (name == "Request") return &request.Members();
+  if (name == "Response") return &response.Members();
+  if (name == "Server") return &server.Members();
+  return nullptr;
+}
+
 HostScriptObjects MakeHostScriptObjects(const ObjectContext& context) {
   HostScriptObjects objects;
   if (context.request) objects.request = std::make_shared<RequestObject>(context.request);

@@ -17,7 +17,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "vrel/automation/member_table.h"
 #include "vrel/base/object.h"
 #include "vrel/base/variant.h"
 #include "vrel/frame/host/object_context.h"
@@ -33,6 +35,10 @@ struct HostScriptObjects {
 };
 
 HostScriptObjects MakeHostScriptObjects(const ObjectContext& context);
+
+// The members of the host object a page script knows as the global `name` ("Request", "Response",
+// "Server"); null for Session and Application, which take any name, and for other names.
+const MemberTable* HostObjectMembers(std::string_view name);
 
 // The text Response.Write writes for a value: "" for Empty and Null, "True" or "False", numbers
 // and dates in their text form, the default value of an object (a field's value).

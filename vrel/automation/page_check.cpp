@@ -12,6 +12,7 @@
 #include "vrel/automation/component_progids.h"
 #include "vrel/automation/created_progids.h"
 #include "vrel/automation/page_directives.h"
+#include "vrel/automation/unknown_members.h"
 #include "vrel/automation/page_source.h"
 #include "vrel/automation/script_failure.h"
 #include "vrel/base/charset.h"
@@ -157,6 +158,12 @@ class PageChecker {
       if (std::optional<Compiler::SyntaxError> error = Compiler().Compile(program.code, page)) {
         LineMap::Origin origin = program.lines.Locate(error->line);
         Add(origin.file, origin.line, "syntax error: " + error->message);
+      } else {
+        // The whole program at once: a variable the configuration include sets is used by the page.
+        for (const UnknownMember& m : UnknownMembers(program.code)) {
+          LineMap::Origin origin = program.lines.Locate(m.line + 1);
+          Add(origin.file, origin.line, "the member \"" + m.member + "\" of " + m.object + " is not provided by the host");
+        }
       }
     } catch (const LocatedScriptError& e) {
       for (const LocatedScriptError& problem : include_problems) Add(problem.file(), problem.line(), problem.description());

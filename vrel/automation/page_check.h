@@ -3,14 +3,17 @@
 // The page is read by the page loader (page_source.h) and its program compiled, not run, by the
 // engine; every problem is reported at the file (the page or an include) and line the author
 // wrote it at:
-//   - what stops the loader: a missing include, one that leaves the site, a block without "%>",
-//     a language other than JScript (then that is the page's only problem: nothing else of it
-//     can be checked);
+//   - include directives that are malformed, missing, outside the site or including themselves
+//     (each is listed and left out, and the rest is read on);
+//   - what stops the loader: a block without "%>", a language other than JScript (then that is
+//     the page's only problem: nothing else of it can be checked);
 //   - script syntax errors;
 //   - directive attributes the host does not know, and CodePage values it does not know;
 //   - source text that is not valid in the page's code page (its CodePage directive, else the
 //     site's): the line of the first bad byte sequence of each file;
-//   - literal ProgIDs of Server.CreateObject and ActiveXObject that no component is registered for.
+//   - literal ProgIDs of Server.CreateObject and ActiveXObject that no component is registered for;
+//   - members named on Request, Response, Server or a variable holding a Lib that the host does
+//     not provide (unknown_members.h).
 // When the loader stops, the files it had not reached yet are not known, so only the page itself
 // is read for the other problems.
 #pragma once
