@@ -1,8 +1,10 @@
 #include "vrel/automation/unknown_members.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
+#include "vrel/automation/class_tables.h"
 #include "vrel/automation/host_script_objects.h"
 #include "vrel/automation/jscript_tokens.h"
 #include "vrel/automation/lib_table.h"
@@ -21,22 +23,40 @@ class Reader {
 
   std::vector<UnknownMember> Run() {
     for (size_t k = 0; k < significant_.size(); ++k) Learn(k);
+    // A Lib variable assigned anything else ("x = y.z" was left for now) is no Lib.
+    for (size_t k = 0; k < significant_.size(); ++k) {
+      if (IsAssignment(k) && libs_.contains(std::string(At(k).text)) && !CreatesLib(k + 2)) {
+        unsure_.insert(std::string(At(k).text));
+      }
+    }
+    // Then the variables that hold a companion of a Lib (var db = lib.DB), once the Libs are known.
+    for (size_t k = 0; k < significant_.size(); ++k) {
+      if (!IsAssignment(k) || CreatesLib(k + 2)) continue;
+      const Companion* c = CompanionAt(k + 2);
+      companions_[std::string(At(k).text)].insert(c && ExpressionEndsAt(k + 5) ? c : nullptr);
+    }
     std::vector<UnknownMember> found;
     for (size_t k = 0; k + 2 < significant_.size(); ++k) {
       if (!IsWord(k) || Is(k - 1, ".") || !Is(k + 1, ".") || !IsWord(k + 2)) continue;
-      const std::string name(At(k).text), member(At(k + 2).text);
-      if (unsure_.contains(name)) continue;
+      const std::string name(At(k).text);
+      size_t member = k + 2;
       const MemberTable* table = nullptr;
       std::string object = name;
-      if (libs_.contains(name)) {
+      if (const Companion* c = CompanionAt(k); c && Is(k + 3, ".") && IsWord(k + 4)) {
+        table = &c->table();  // lib.DB.Member
+        object = c->object;
+        member = k + 4;
+      } else if (IsLib(name)) {
         table = &LibTable();
         object = "Vrel.Lib";
-      } else if (!declared_.contains(name)) {
+      } else if (const Companion* held = CompanionHeldBy(name)) {
+        table = &held->table();
+        object = held->object;
+      } else if (!declared_.contains(name) && !unsure_.contains(name) && !companions_.contains(name)) {
         table = HostObjectMembers(name);
       }
-      if (table && !table->has_fallback() && !table->Find(member)) {
-        found.push_back({object, member, LineOf(k + 2)});
-      }
+      const std::string named(At(member).text);
+      if (table && !table->has_fallback() && !table->Find(named)) found.push_back({object, named, LineOf(member)});
     }
     return found;
   }
@@ -70,13 +90,55 @@ class Reader {
     if (Is(k - 1, ".")) return;
     const std::string name(word);
     if (k > 0 && Is(k - 1, "var")) declared_.insert(name);
+    // Anything else assigned makes a name unsure, except a companion of a Lib (the second pass).
     if (Is(k + 1, "=") && !Is(k + 2, "=")) {
       if (CreatesLib(k + 2)) {
         libs_.insert(name);
-      } else {
+      } else if (!(IsWord(k + 2) && Is(k + 3, ".") && IsWord(k + 4))) {
         unsure_.insert(name);
       }
     }
+  }
+
+  // The companion object a Lib hands out as a property, with the class it is.
+  struct Companion {
+    std::string_view property;
+    const char* object;
+    const MemberTable& (*table)();
+  };
+
+  // "name =" at k, not "name ==" nor a property.
+  bool IsAssignment(size_t k) const { return IsWord(k) && !Is(k - 1, ".") && Is(k + 1, "=") && !Is(k + 2, "="); }
+
+  bool IsLib(const std::string& name) const { return libs_.contains(name) && !unsure_.contains(name); }
+
+  // The companion named by "lib . Property" at k, where lib holds a Lib; null for anything else.
+  const Companion* CompanionAt(size_t k) const {
+    static const Companion kCompanions[] = {{"db", "Vrel.Lib_Record", &LibRecordTable},
+                                            {"db1", "Vrel.Lib_Record1", &LibRecord1Table},
+                                            {"prm", "Vrel.Lib_Config", &LibConfigTable},
+                                            {"fck", "Vrel.Lib_Fck", &LibFckTable}};
+    if (!IsWord(k) || Is(k - 1, ".") || !Is(k + 1, ".") || !IsWord(k + 2) || !IsLib(std::string(At(k).text))) {
+      return nullptr;
+    }
+    const std::string property = LCase(At(k + 2).text);
+    for (const Companion& c : kCompanions) {
+      if (c.property == property) return &c;
+    }
+    return nullptr;
+  }
+
+  // The companion a variable holds when every assignment to it is the same companion.
+  const Companion* CompanionHeldBy(const std::string& name) const {
+    auto it = companions_.find(name);
+    if (it == companions_.end() || it->second.size() != 1 || unsure_.contains(name) || libs_.contains(name)) {
+      return nullptr;
+    }
+    return *it->second.begin();
+  }
+
+  bool ExpressionEndsAt(size_t k) const {
+    return k >= significant_.size() || Is(k, ";") || Is(k, "}") || Is(k, ",") || LineOf(k) > LineOf(k - 1);
   }
 
   // Whether the tokens from k are Server.CreateObject("Vrel.Lib") and the end of the expression.
@@ -88,8 +150,7 @@ class Reader {
     }
     std::string_view literal = At(k + 4).text;
     if (literal.size() < 2 || LCase(literal.substr(1, literal.size() - 2)) != "vrel.lib") return false;
-    return k + 6 >= significant_.size() || Is(k + 6, ";") || Is(k + 6, "}") || Is(k + 6, ",") ||
-           LineOf(k + 6) > LineOf(k + 5);
+    return ExpressionEndsAt(k + 6);
   }
 
   std::string_view code_;
@@ -98,6 +159,8 @@ class Reader {
   std::set<std::string> declared_;   // declared by the program: not a host global
   std::set<std::string> unsure_;     // parameters, and names assigned anything else
   std::set<std::string> libs_;       // assigned a Lib
+  // What each name is assigned in the form "x = y.z": the companion, or null for anything else.
+  std::map<std::string, std::set<const Companion*>> companions_;
 };
 
 }  // namespace
