@@ -35,6 +35,7 @@ const BrokenPage kBrokenPages[] = {
     {"response.asp", "response.asp:3: the member \"Wirte\" of Response is not provided by the host"},
     {"record.asp", "record.asp:4: the member \"Itme\" of Vrel.Lib_Record is not provided by the host"},
     {"settings.asp", "settings.asp:2: the member \"Titel\" of Vrel.Lib_Config is not provided by the host"},
+    {"regexp.asp", "regexp.asp:3: the member \"Patern\" of VBScript.RegExp is not provided by the host"},
 };
 
 class CheckCommandTest : public ::testing::Test {
@@ -75,6 +76,9 @@ class CheckCommandTest : public ::testing::Test {
     Write("site/record.asp", "<!--#include file=\"inc/lib.asp\"-->\n<%\nvar db = lib.DB; db.Init(); db.Num = 20;\n"
                              "db.Itme('ID', 'rs[0]', 50);\n%>\n");
     Write("site/settings.asp", "<!--#include file=\"inc/lib.asp\"--><%\nlib.Prm.Titel = 'x'; lib.prm.Title = 'y';\n%>\n");
+    // A class whose names not listed reach the component itself (ADODB) is not checked.
+    Write("site/regexp.asp", "<%\nvar re = new ActiveXObject(\"VBScript.RegExp\"); re.Global = true;\nre.Patern = 'x';\n"
+                             "var conn = Server.CreateObject('ADODB.Connection'); conn.Provider; %>\n");
     Write("site/response.asp", "<%\nResponse.Write('a'); Server.MapPath('/');\nResponse.Wirte('b');\n%>\n");
     // A client script of the skin, never run by the host, so never checked.
     Write("site/images/func.js", "function (");
@@ -112,7 +116,7 @@ TEST_F(CheckCommandTest, ChecksEveryPageOfTheSiteWhenNoneIsNamed) {
   for (const BrokenPage& broken : kBrokenPages) {
     EXPECT_NE(("\n" + result.out).find(std::string("\n") + broken.problem), std::string::npos) << broken.problem;
   }
-  EXPECT_TRUE(result.out.ends_with("\n14 pages checked, 13 problems found\n")) << result.out;
+  EXPECT_TRUE(result.out.ends_with("\n15 pages checked, 14 problems found\n")) << result.out;
 
   testing::CommandResult good = Check(top_, "--site site good.asp /inc/head.asp");
   EXPECT_EQ(good.status, 0) << good.out;

@@ -1,7 +1,8 @@
 // The members a JScript program names on objects whose class it is sure of, that the class does
-// not have: Request.X, Response.X and Server.X; lib.X where lib holds the library's Lib
-// (Server.CreateObject("Vrel.Lib")) and nothing else; lib.DB.X, lib.DB1.X, lib.Prm.X and
-// lib.Fck.X, and db.X where db holds one of those (var db = lib.DB) and nothing else.
+// not have: Request.X, Response.X and Server.X; x.X where x holds nothing but one component the
+// program creates by its ProgID (Server.CreateObject("Vrel.Lib"), new ActiveXObject("...")) whose
+// class lists its members; lib.DB.X, lib.DB1.X, lib.Prm.X and lib.Fck.X of such a Lib, and db.X
+// where db holds nothing but one of those (var db = lib.DB).
 //
 // A checker must not cry wolf, so a name counts only where the program leaves no doubt: a global
 // the program declares or assigns itself is not the host's, and a variable counts as a Lib only
@@ -16,7 +17,7 @@
 namespace vrel {
 
 struct UnknownMember {
-  std::string object;  // "Response", or the class of the variable: "Vrel.Lib"
+  std::string object;  // "Response", or what the variable holds: "Vrel.Lib", "ADODB.Connection"
   std::string member;  // as written
   int line = 0;        // lines from the start of the code, from 0
 };
