@@ -3,14 +3,13 @@
 // site's configuration include and writes "ok", a page script that writes a word without a Lib,
 // and the load site's empty page (a Lib and "ok" from script).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
-#include "vrel/automation/page_runner.h"
+#include "bench/support/script_site.h"
 #include "vrel/frame/host/memory_host.h"
 #include "vrel/frame/host/object_context.h"
 #include "vrel/frame/host/response.h"
@@ -57,37 +56,14 @@ void BM_CppPageWithLib(benchmark::State& state) {
 }
 BENCHMARK(BM_CppPageWithLib);
 
-class ScriptSite {
- public:
-  ScriptSite() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vrel-page-costs-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    std::ofstream(root_ + "/word.asp") << "<% Response.Write('ok'); %>";
-    std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path() / "site" / "empty.asp",
-                               root_ + "/empty.asp");
-    // A deployed site's files are older than the few seconds in which a page is checked by content.
-    for (const char* name : {"/word.asp", "/empty.asp"}) {
-      std::filesystem::last_write_time(root_ + name, std::filesystem::file_time_type::clock::now() -
-                                                        std::chrono::minutes(1));
-    }
-  }
-  ~ScriptSite() { std::filesystem::remove_all(root_); }
-  const std::string& root() const { return root_; }
-
- private:
-  std::string root_;
-};
-
 void RunScript(benchmark::State& state, const char* page) {
-  ScriptSite site;
-  MemoryHost host(site.root(), "gbk");
+  bench::ScriptSite site;
+  site.Write("/word.asp", "<% Response.Write('ok'); %>");
+  std::ifstream empty(std::filesystem::path(__FILE__).parent_path() / "site" / "empty.asp", std::ios::binary);
+  site.Write("/empty.asp", std::string(std::istreambuf_iterator<char>(empty), {}));
   PageRequest request = NewsRequest();
   request.script_name = page;
-  for (auto _ : state) {
-    PageResult result = host.Run(request, [&] { RunPageScript(site.root(), page, "gbk"); });
-    if (result.body.rfind("ok", 0) != 0) state.SkipWithError(("unexpected answer: " + result.body).c_str());
-    benchmark::DoNotOptimize(result.body);
-  }
+  bench::RunScriptPage(state, site, request, "gbk", "ok");
 }
 
 void BM_ScriptWord(benchmark::State& state) { RunScript(state, "/word.asp"); }
