@@ -67,6 +67,7 @@ class CheckCommandTest : public ::testing::Test {
                            // a variable that only may hold a Lib, and a global of the page's own.
                            "<% Request.querystring('a'); Session.anything = 1; Application.hits = 2;\n"
                            "var lib = Server.CreateObject('Vrel.Lib'); function show(lib) { return lib.Whatever; }\n"
+                           "var page = Server.CreateObject('Vrel.Lib'); var n = page.DB.Num; n.toFixed(0);\n"
                            "var maybe = Server.CreateObject('Vrel.Lib'); if (re) maybe = re; maybe.Pattern = 'x';\n"
                            "var Server = { Custom: 1 }; Server.Custom++; %>\n");
     // The Lib comes from the configuration include; the page misspells a member.

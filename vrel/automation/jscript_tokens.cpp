@@ -109,6 +109,12 @@ class Tokenizer {
 
 std::vector<JscriptToken> TokenizeJscript(std::string_view code) { return Tokenizer(code).Run(); }
 
+std::vector<JscriptToken> SignificantJscriptTokens(std::string_view code) {
+  std::vector<JscriptToken> tokens = TokenizeJscript(code);
+  std::erase_if(tokens, [](const JscriptToken& t) { return !t.Significant(); });
+  return tokens;
+}
+
 size_t NextSignificant(const std::vector<JscriptToken>& tokens, size_t i) {
   for (++i; i < tokens.size(); ++i) {
     if (tokens[i].Significant()) return i;

@@ -24,6 +24,9 @@ struct JscriptToken {
 // The tokens of `code`, which together are `code` again.
 std::vector<JscriptToken> TokenizeJscript(std::string_view code);
 
+// Only the significant tokens of `code` (no blanks, no comments).
+std::vector<JscriptToken> SignificantJscriptTokens(std::string_view code);
+
 // The index of the next significant token after `i`, or tokens.size().
 size_t NextSignificant(const std::vector<JscriptToken>& tokens, size_t i);
 

@@ -137,10 +137,10 @@ class PageChecker {
     bool plain_code = LCase(page).ends_with(".js");
     std::optional<std::string> language;
     if (page_bytes && !plain_code) {
-      ForEachDirective(DecodePageSource(*page_bytes, site_codepage_), [&](const DirectiveAttribute& a, int) {
-        std::string name = LCase(a.name);
-        if (name == "language") language = a.value;
-        if (name == "codepage" && !CharsetOfCodePage(a.value).empty()) page_codepage_ = CharsetOfCodePage(a.value);
+      // The page and its includes are read in the code page the page declares, as the loader reads them.
+      if (std::string declared = DeclaredCharset(*page_bytes); !declared.empty()) page_codepage_ = declared;
+      ForEachDirective(DecodePageSource(*page_bytes, page_codepage_), [&](const DirectiveAttribute& a, int) {
+        if (LCase(a.name) == "language") language = a.value;
       });
     }
 
@@ -149,11 +149,6 @@ class PageChecker {
     try {
       PageProgram program = LoadPageProgram(site_root_, page, site_codepage_, &include_problems);
       for (const LocatedScriptError& e : include_problems) Add(e.file(), e.line(), e.description());
-      if (language && !IsJScript(*language)) {
-        // The loader turns such pages away; should it ever take one, the page is still unchecked.
-        Add(page, 0, "the page is written in " + *language + ", which is not checked yet");
-        return Sorted();
-      }
       files = program.lines.files();
       if (std::optional<Compiler::SyntaxError> error = Compiler().Compile(program.code, page)) {
         LineMap::Origin origin = program.lines.Locate(error->line);
@@ -168,6 +163,7 @@ class PageChecker {
     } catch (const LocatedScriptError& e) {
       for (const LocatedScriptError& problem : include_problems) Add(problem.file(), problem.line(), problem.description());
       Add(e.file(), e.line(), e.description());
+      // The loader turns away a page in another language: nothing else of it can be checked.
       if (language && !IsJScript(*language)) return Sorted();
     } catch (const ScriptError& e) {
       Add(page, 0, e.description());
@@ -213,7 +209,7 @@ class PageChecker {
     if (std::optional<int> line = FirstInvalidLine(bytes, page_codepage_)) {
       Add(file, *line, "the text is not valid " + page_codepage_ + ": the first bad byte sequence is on this line");
     }
-    std::string text = DecodePageSource(std::string(bytes), site_codepage_);
+    std::string text = DecodePageSource(std::string(bytes), page_codepage_);
     if (plain_code) {
       CheckProgIds(file, text, 1);
       return;

@@ -8,6 +8,7 @@
 
 #include "vrel/automation/class_tables.h"
 #include "vrel/automation/component_progids.h"
+#include "vrel/automation/created_progids.h"
 #include "vrel/automation/host_script_objects.h"
 #include "vrel/automation/jscript_tokens.h"
 #include "vrel/automation/lib_table.h"
@@ -17,203 +18,155 @@
 namespace vrel {
 namespace {
 
+// The members of the component a ProgID names: the Lib's own table (a Lib is made only inside a
+// page run), else those of an object the registry makes for the asking; null when the class
+// describes none or the host provides no such component.
+const MemberTable* ComponentMembers(std::string_view progid) {
+  if (LCase(progid) == "vrel.lib") return &LibTable();
+  static std::mutex lock;
+  static std::map<std::string, const MemberTable*> known;
+  std::lock_guard<std::mutex> held(lock);
+  auto [it, fresh] = known.try_emplace(LCase(progid), nullptr);
+  if (!fresh) return it->second;
+  try {
+    RegisterAutomationComponents();
+    if (std::optional<ComponentFactory> factory = ComponentRegistry::Instance().Find(progid)) {
+      if (ObjectPtr object = (*factory)()) it->second = MemberTableOf(*object);
+    }
+  } catch (...) {
+    // A component that cannot be made here is not checked.
+  }
+  return it->second;
+}
+
+// An object whose class the reader is sure of: its name for messages and its members.
+struct Known {
+  std::string object;
+  const MemberTable* table = nullptr;
+  bool operator==(const Known& other) const { return object == other.object && table == other.table; }
+};
+
+// The companions a Lib hands out as properties, with their classes.
+struct Companion {
+  std::string_view property;  // lower case
+  const char* object;
+  const MemberTable& (*table)();
+};
+constexpr Companion kCompanions[] = {{"db", "Vrel.Lib_Record", &LibRecordTable},
+                                     {"db1", "Vrel.Lib_Record1", &LibRecord1Table},
+                                     {"prm", "Vrel.Lib_Config", &LibConfigTable},
+                                     {"fck", "Vrel.Lib_Fck", &LibFckTable}};
+
 class Reader {
  public:
-  explicit Reader(std::string_view code) : code_(code), tokens_(TokenizeJscript(code)) {
-    for (size_t i = 0; i < tokens_.size(); ++i) {
-      if (tokens_[i].Significant()) significant_.push_back(i);
-    }
-  }
+  explicit Reader(std::string_view code) : code_(code), tokens_(SignificantJscriptTokens(code)) {}
 
   std::vector<UnknownMember> Run() {
-    for (size_t k = 0; k < significant_.size(); ++k) Learn(k);
-    // A component variable assigned anything else ("x = y.z" was left for now) is unsure.
-    for (size_t k = 0; k < significant_.size(); ++k) {
-      if (IsAssignment(k) && created_.contains(std::string(At(k).text)) && !CreatedAt(k + 2)) {
-        unsure_.insert(std::string(At(k).text));
-      }
-    }
-    // Then the variables that hold a companion of a Lib (var db = lib.DB), once the Libs are known.
-    for (size_t k = 0; k < significant_.size(); ++k) {
-      if (!IsAssignment(k) || CreatedAt(k + 2)) continue;
-      const Companion* c = CompanionAt(k + 2);
-      companions_[std::string(At(k).text)].insert(c && ExpressionEndsAt(k + 5) ? c : nullptr);
-    }
+    for (size_t k = 0; k < tokens_.size(); ++k) Learn(k);
+    // Components first: a companion's variable needs to know its Lib.
+    ResolveVariables([&](size_t k) { return CreatedAt(k); });
+    ResolveVariables([&](size_t k) { return EndsBefore(k + 3) ? CompanionAt(k) : std::nullopt; });
     std::vector<UnknownMember> found;
-    for (size_t k = 0; k + 2 < significant_.size(); ++k) {
+    for (size_t k = 0; k + 2 < tokens_.size(); ++k) {
       if (!IsWord(k) || Is(k - 1, ".") || !Is(k + 1, ".") || !IsWord(k + 2)) continue;
-      const std::string name(At(k).text);
       size_t member = k + 2;
-      const MemberTable* table = nullptr;
-      std::string object = name;
-      if (const Companion* c = CompanionAt(k); c && Is(k + 3, ".") && IsWord(k + 4)) {
-        table = &c->table();  // lib.DB.Member
-        object = c->object;
-        member = k + 4;
-      } else if (const Created* made = ComponentHeldBy(name)) {
-        table = made->table;
-        object = made->progid;
-      } else if (const Companion* held = CompanionHeldBy(name)) {
-        table = &held->table();
-        object = held->object;
-      } else if (!declared_.contains(name) && !unsure_.contains(name) && !companions_.contains(name)) {
-        table = HostObjectMembers(name);
+      std::optional<Known> known = CompanionAt(k);
+      if (known && Is(k + 3, ".") && IsWord(k + 4)) {
+        member = k + 4;  // lib.DB.Member
+      } else {
+        known = KnownAs(std::string(At(k).text));
       }
-      const std::string named(At(member).text);
-      if (table && !table->has_fallback() && !table->Find(named)) found.push_back({object, named, LineOf(member)});
+      if (!known || !known->table || known->table->has_fallback()) continue;
+      if (!known->table->Find(At(member).text)) found.push_back({known->object, std::string(At(member).text), LineOf(member)});
     }
     return found;
   }
 
  private:
-  const JscriptToken& At(size_t k) const { return tokens_[significant_[k]]; }
-  bool Is(size_t k, std::string_view text) const { return k < significant_.size() && At(k).text == text; }
-  bool IsWord(size_t k) const { return k < significant_.size() && At(k).kind == JscriptTokenKind::kWord; }
+  const JscriptToken& At(size_t k) const { return tokens_[k]; }
+  bool Is(size_t k, std::string_view text) const { return k < tokens_.size() && tokens_[k].text == text; }
+  bool IsWord(size_t k) const { return k < tokens_.size() && tokens_[k].kind == JscriptTokenKind::kWord; }
   int LineOf(size_t k) const {
-    const auto at = At(k).text.data() - code_.data();
+    const auto at = tokens_[k].text.data() - code_.data();
     return static_cast<int>(std::count(code_.begin(), code_.begin() + at, '\n'));
+  }
+  // Where an expression that ended just before k may end: the next statement or element.
+  bool EndsBefore(size_t k) const {
+    return k >= tokens_.size() || Is(k, ";") || Is(k, "}") || Is(k, ",") || LineOf(k) > LineOf(k - 1);
   }
 
   // What the token at k tells of the names: parameters, declarations and assignments.
   void Learn(size_t k) {
     if (!IsWord(k)) return;
-    std::string_view word = At(k).text;
-    if (word == "function") {
+    if (Is(k, "function")) {
       size_t open = k + 1;
       if (IsWord(open)) declared_.insert(std::string(At(open++).text));
-      if (!Is(open, "(")) return;
-      for (size_t p = open + 1; p < significant_.size() && !Is(p, ")"); ++p) {
+      for (size_t p = open + 1; Is(open, "(") && p < tokens_.size() && !Is(p, ")"); ++p) {
         if (IsWord(p)) unsure_.insert(std::string(At(p).text));
       }
-      return;
-    }
-    if (word == "catch" && Is(k + 1, "(") && IsWord(k + 2)) {
+    } else if (Is(k, "catch") && Is(k + 1, "(") && IsWord(k + 2)) {
       unsure_.insert(std::string(At(k + 2).text));
-      return;
+    } else if (!Is(k - 1, ".")) {
+      if (Is(k - 1, "var")) declared_.insert(std::string(At(k).text));
+      // "name =", not "name ==": what is assigned starts after the "=".
+      if (Is(k + 1, "=") && !Is(k + 2, "=")) assigned_[std::string(At(k).text)].push_back(k + 2);
     }
-    if (Is(k - 1, ".")) return;
-    const std::string name(word);
-    if (k > 0 && Is(k - 1, "var")) declared_.insert(name);
-    // Anything else assigned makes a name unsure, except a companion of a Lib (the second pass).
-    if (Is(k + 1, "=") && !Is(k + 2, "=")) {
-      if (std::optional<Created> made = CreatedAt(k + 2)) {
-        created_[name].insert(*made);
-      } else if (!(IsWord(k + 2) && Is(k + 3, ".") && IsWord(k + 4))) {
-        unsure_.insert(name);
+  }
+
+  // Gives each variable the object `object_at` finds at every value assigned to it, when it is the
+  // same one every time.
+  template <typename ObjectAt>
+  void ResolveVariables(ObjectAt object_at) {
+    for (const auto& [name, values] : assigned_) {
+      if (unsure_.contains(name) || variables_.contains(name)) continue;
+      std::optional<Known> held;
+      for (size_t value : values) {
+        std::optional<Known> known = object_at(value);
+        if (!known || (held && !(*held == *known))) {
+          held.reset();
+          break;
+        }
+        held = known;
       }
+      if (held) variables_[name] = *held;
     }
   }
 
-  // The companion object a Lib hands out as a property, with the class it is.
-  struct Companion {
-    std::string_view property;
-    const char* object;
-    const MemberTable& (*table)();
-  };
-
-  // "name =" at k, not "name ==" nor a property.
-  bool IsAssignment(size_t k) const { return IsWord(k) && !Is(k - 1, ".") && Is(k + 1, "=") && !Is(k + 2, "="); }
-
-  // A component a program creates by a literal ProgID, with its class's members (null when the
-  // class describes none, or the host provides no such component).
-  struct Created {
-    std::string progid;  // as written
-    const MemberTable* table = nullptr;
-    bool operator<(const Created& other) const { return LCase(progid) < LCase(other.progid); }
-  };
-
-  // The component a variable holds when every assignment to it creates the same one.
-  const Created* ComponentHeldBy(const std::string& name) const {
-    auto it = created_.find(name);
-    if (it == created_.end() || it->second.size() != 1 || unsure_.contains(name)) return nullptr;
-    return &*it->second.begin();
+  // What the program's name holds, when it is sure: a variable resolved above, or a host global
+  // that the program neither declares nor assigns nor takes as a parameter.
+  std::optional<Known> KnownAs(const std::string& name) const {
+    if (unsure_.contains(name)) return std::nullopt;
+    if (auto it = variables_.find(name); it != variables_.end()) return it->second;
+    if (declared_.contains(name) || assigned_.contains(name)) return std::nullopt;
+    if (const MemberTable* table = HostObjectMembers(name)) return Known{name, table};
+    return std::nullopt;
   }
 
-  bool IsLib(const std::string& name) const {
-    const Created* made = ComponentHeldBy(name);
-    return made && LCase(made->progid) == "vrel.lib";
+  // The component created at k by a literal ProgID, when the expression ends with the call.
+  std::optional<Known> CreatedAt(size_t k) const {
+    std::optional<ProgIdCreation> created = ProgIdCreationAt(tokens_, k);
+    if (!created || !EndsBefore(created->end)) return std::nullopt;
+    return Known{std::string(created->progid), ComponentMembers(created->progid)};
   }
 
-  // The companion named by "lib . Property" at k, where lib holds a Lib; null for anything else.
-  const Companion* CompanionAt(size_t k) const {
-    static const Companion kCompanions[] = {{"db", "Vrel.Lib_Record", &LibRecordTable},
-                                            {"db1", "Vrel.Lib_Record1", &LibRecord1Table},
-                                            {"prm", "Vrel.Lib_Config", &LibConfigTable},
-                                            {"fck", "Vrel.Lib_Fck", &LibFckTable}};
-    if (!IsWord(k) || Is(k - 1, ".") || !Is(k + 1, ".") || !IsWord(k + 2) || !IsLib(std::string(At(k).text))) {
-      return nullptr;
-    }
+  // The companion named by "lib . Property" at k, where lib holds a Lib.
+  std::optional<Known> CompanionAt(size_t k) const {
+    if (!IsWord(k) || Is(k - 1, ".") || !Is(k + 1, ".") || !IsWord(k + 2)) return std::nullopt;
+    std::optional<Known> lib = KnownAs(std::string(At(k).text));
+    if (!lib || lib->table != &LibTable()) return std::nullopt;
     const std::string property = LCase(At(k + 2).text);
     for (const Companion& c : kCompanions) {
-      if (c.property == property) return &c;
+      if (c.property == property) return Known{c.object, &c.table()};
     }
-    return nullptr;
-  }
-
-  // The companion a variable holds when every assignment to it is the same companion.
-  const Companion* CompanionHeldBy(const std::string& name) const {
-    auto it = companions_.find(name);
-    if (it == companions_.end() || it->second.size() != 1 || unsure_.contains(name) || created_.contains(name)) {
-      return nullptr;
-    }
-    return *it->second.begin();
-  }
-
-  bool ExpressionEndsAt(size_t k) const {
-    return k >= significant_.size() || Is(k, ";") || Is(k, "}") || Is(k, ",") || LineOf(k) > LineOf(k - 1);
-  }
-
-  // The component the tokens from k create, when they are Server.CreateObject("ProgID") or
-  // new ActiveXObject("ProgID") and the end of the expression.
-  std::optional<Created> CreatedAt(size_t k) const {
-    size_t literal = 0;
-    if (Is(k, "Server") && Is(k + 1, ".") && IsWord(k + 2) && LCase(At(k + 2).text) == "createobject" &&
-        Is(k + 3, "(")) {
-      literal = k + 4;
-    } else if (Is(k, "new") && Is(k + 1, "ActiveXObject") && Is(k + 2, "(")) {
-      literal = k + 3;
-    } else {
-      return std::nullopt;
-    }
-    if (literal >= significant_.size() || At(literal).kind != JscriptTokenKind::kString || !Is(literal + 1, ")") ||
-        !ExpressionEndsAt(literal + 2)) {
-      return std::nullopt;
-    }
-    std::string_view text = At(literal).text;
-    if (text.size() < 2 || text.back() != text.front()) return std::nullopt;
-    Created made{std::string(text.substr(1, text.size() - 2)), nullptr};
-    made.table = ComponentMembers(made.progid);
-    return made;
-  }
-
-  // The members of the component a ProgID names: the Lib's own table (a Lib is made only inside a
-  // page run), else those of an object the registry makes for the asking.
-  static const MemberTable* ComponentMembers(const std::string& progid) {
-    if (LCase(progid) == "vrel.lib") return &LibTable();
-    static std::mutex lock;
-    static std::map<std::string, const MemberTable*> known;
-    std::lock_guard<std::mutex> held(lock);
-    auto [it, fresh] = known.try_emplace(LCase(progid), nullptr);
-    if (!fresh) return it->second;
-    try {
-      RegisterAutomationComponents();
-      if (std::optional<ComponentFactory> factory = ComponentRegistry::Instance().Find(progid)) {
-        if (ObjectPtr object = (*factory)()) it->second = MemberTableOf(*object);
-      }
-    } catch (...) {
-      // A component that cannot be made here is not checked.
-    }
-    return it->second;
+    return std::nullopt;
   }
 
   std::string_view code_;
-  std::vector<JscriptToken> tokens_;
-  std::vector<size_t> significant_;  // indices of the significant tokens
-  std::set<std::string> declared_;   // declared by the program: not a host global
-  std::set<std::string> unsure_;     // parameters, and names assigned anything else
-  std::map<std::string, std::set<Created>> created_;  // what each name is created as
-  // What each name is assigned in the form "x = y.z": the companion, or null for anything else.
-  std::map<std::string, std::set<const Companion*>> companions_;
+  std::vector<JscriptToken> tokens_;                     // the significant ones
+  std::set<std::string> declared_;                       // declared by the program: not a host global
+  std::set<std::string> unsure_;                         // parameters of functions and catch clauses
+  std::map<std::string, std::vector<size_t>> assigned_;  // where each name's assigned values start
+  std::map<std::string, Known> variables_;               // the names whose object is sure
 };
 
 }  // namespace
