@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/support/load_site_settings.h"
 #include "bench/support/sqlite_alone.h"
 #include "vrel/automation/page_runner.h"
 #include "vrel/frame/host/memory_host.h"
@@ -108,18 +109,6 @@ BENCHMARK(BM_ListPage)->Arg(37)->Arg(900)->ArgNames({"p"})->Unit(benchmark::kMic
 
 // The same two pages written in C++, as a site's compiled pages are: what the library itself costs,
 // without the script engine's share.
-void CppSettings(Lib& lib) {
-  lib.Prm->DB = "access:///data/news.db";
-  lib.Prm->tbPre = "vp_";
-  lib.Prm->CachePre = "vrelpad_bench_";
-  lib.Prm->Src = "/";
-  lib.Prm->Charset = "gbk";
-  lib.Prm->Url = "github.com/vrelpad";
-  lib.Prm->LogoutURL = "login.asp?act=logout";
-  lib.Prm->Guide = "前台首页:index.asp;新闻列表:news.asp";
-  lib.Prm->Help = "help.html";
-}
-
 void RunCppPage(benchmark::State& state, const PageRequest& request, const std::function<void()>& page,
                 const std::string& expect) {
   MemoryHost host(LoadSite::Get().root(), "gbk");
@@ -135,7 +124,7 @@ void RunCppPage(benchmark::State& state, const PageRequest& request, const std::
 void BM_CppEmptyPage(benchmark::State& state) {
   RunCppPage(state, RequestFor("/empty.asp"), [] {
     Lib lib;
-    CppSettings(lib);
+    bench::AssignLoadSiteSettings(lib);
     lib.ECHO("ok");
     lib.Term();
   }, "ok");
@@ -146,7 +135,7 @@ void BM_CppListPage(benchmark::State& state) {
   const std::string page = std::to_string(state.range(0));
   RunCppPage(state, RequestFor("/news.asp", "p=" + page), [] {
     Lib lib;
-    CppSettings(lib);
+    bench::AssignLoadSiteSettings(lib);
     if (CurrentObjectContext()->session->Get("username").IsEmpty()) lib.Go("login.asp");
     lib.Prm->Title = "新闻管理";
     lib.Prm->Navs = "全部新闻:$this;添加新闻:news_edit.asp";

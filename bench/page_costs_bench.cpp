@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench/support/load_site_settings.h"
 #include "bench/support/script_site.h"
 #include "vrel/frame/host/memory_host.h"
 #include "vrel/frame/host/object_context.h"
@@ -39,15 +40,7 @@ void BM_CppPageWithLib(benchmark::State& state) {
   for (auto _ : state) {
     PageResult result = host.Run(request, [] {
       Lib lib;
-      lib.Prm->DB = "access:///data/news.db";
-      lib.Prm->tbPre = "vp_";
-      lib.Prm->CachePre = "vrelpad_bench_";
-      lib.Prm->Src = "/";
-      lib.Prm->Charset = "gbk";
-      lib.Prm->Url = "github.com/vrelpad";
-      lib.Prm->LogoutURL = "login.asp?act=logout";
-      lib.Prm->Guide = "前台首页:index.asp;新闻列表:news.asp";
-      lib.Prm->Help = "help.html";
+      bench::AssignLoadSiteSettings(lib);
       lib.ECHO("ok");
       lib.Term();
     });
