@@ -298,7 +298,9 @@ std::unique_ptr<Driver> OpenSqliteDriver(std::string_view data_source) {
     sqlite3_close_v2(db);
     db_err::Raise(db_err::kOpenFailed, "Cannot open '" + Trim(data_source) + "': " + message);
   }
-  return std::make_unique<SqliteDriver>(KeptSqliteHandle{db, {}, nullptr}, file);
+  KeptSqliteHandle opened;
+  opened.db = db;
+  return std::make_unique<SqliteDriver>(std::move(opened), file);
 }
 
 void CreateSqliteDatabase(std::string_view data_source) {

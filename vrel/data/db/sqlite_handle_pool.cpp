@@ -11,7 +11,7 @@ namespace {
 constexpr size_t kKeptPerThread = 4;
 
 void Close(KeptSqliteHandle& handle) {
-  if (handle.statements) handle.statements->Clear();
+  handle.statements->Clear();
   sqlite3_close_v2(handle.db);
 }
 
@@ -34,18 +34,8 @@ ThreadHandles& Kept() {
 
 constexpr const char* kAnyTemporaryTable = "SELECT 1 FROM temp.sqlite_schema LIMIT 1";
 
-int CountRow(void* found, int, char**, char**) {
-  *static_cast<bool*>(found) = true;
-  return 0;
-}
-
-// True also when the question cannot be answered.
-bool HasTemporaryTable(sqlite3* db) {
-  bool temporary = false;
-  return sqlite3_exec(db, kAnyTemporaryTable, CountRow, &temporary, nullptr) != SQLITE_OK || temporary;
-}
-
-// The same with the handle's kept statement: every page asks it, and preparing it is most of it.
+// With the handle's kept statement: every page asks it, and preparing it is most of it. True also
+// when the question cannot be answered.
 bool HasTemporaryTable(sqlite3* db, SqlitePreparedCache& statements) {
   sqlite3_stmt* stmt = statements.Take(kAnyTemporaryTable);
   if (!stmt && sqlite3_prepare_v2(db, kAnyTemporaryTable, -1, &stmt, nullptr) != SQLITE_OK) {
@@ -59,15 +49,15 @@ bool HasTemporaryTable(sqlite3* db, SqlitePreparedCache& statements) {
 
 // Nothing of one page may reach the next: no statement but the kept ones (which are reset), no
 // open transaction, no temporary table.
-bool Idle(sqlite3* db, SqlitePreparedCache* statements) {
+bool Idle(sqlite3* db, SqlitePreparedCache& statements) {
   for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
-    if (!statements || !statements->Holds(s)) return false;
+    if (!statements.Holds(s)) return false;
   }
   if (!sqlite3_get_autocommit(db) &&
       (sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK || !sqlite3_get_autocommit(db))) {
     return false;
   }
-  return !statements ? !HasTemporaryTable(db) : !HasTemporaryTable(db, *statements);
+  return !HasTemporaryTable(db, statements);
 }
 
 }  // namespace
@@ -86,7 +76,7 @@ std::optional<KeptSqliteHandle> TakeKeptSqliteHandle(const SqliteFileId& file) {
 
 void KeepOrCloseSqliteHandle(KeptSqliteHandle handle, const SqliteFileId& file) {
   if (!handle.db) return;
-  if (!Idle(handle.db, handle.statements.get())) {
+  if (!Idle(handle.db, *handle.statements)) {
     Close(handle);
     return;
   }

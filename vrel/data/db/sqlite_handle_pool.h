@@ -31,7 +31,7 @@ struct SqliteFileId {
 struct KeptSqliteHandle {
   sqlite3* db = nullptr;
   SqliteCountMemo counts;
-  std::unique_ptr<SqlitePreparedCache> statements;  // may be null: none kept
+  std::unique_ptr<SqlitePreparedCache> statements = std::make_unique<SqlitePreparedCache>();
 };
 
 // A kept handle on `file`, or none when the thread has none.

@@ -21,9 +21,7 @@ namespace vrel {
 
 struct SqliteSession {
   SqliteSession(KeptSqliteHandle handle, SqliteFileId opened)
-      : db(handle.db), file(opened), counts(std::move(handle.counts)), statements(std::move(handle.statements)) {
-    if (!statements) statements = std::make_unique<SqlitePreparedCache>();
-  }
+      : db(handle.db), file(opened), counts(std::move(handle.counts)), statements(std::move(handle.statements)) {}
   ~SqliteSession() { KeepOrCloseSqliteHandle(KeptSqliteHandle{db, std::move(counts), std::move(statements)}, file); }
   SqliteSession(const SqliteSession&) = delete;
   SqliteSession& operator=(const SqliteSession&) = delete;

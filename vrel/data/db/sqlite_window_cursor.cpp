@@ -106,12 +106,12 @@ WindowQuery WindowQueryOf(std::string_view text) {
 
 class WindowCursor final : public Cursor, public PendingResult {
  public:
-  WindowCursor(std::shared_ptr<SqliteSession> session, const StatementTrace& trace, std::string body,
+  WindowCursor(std::shared_ptr<SqliteSession> session, const StatementTrace& trace, const std::string& body,
                sqlite3_stmt* query, int64_t count)
       : session_(std::move(session)),
         trace_(trace),
-        body_(std::move(body)),
-        window_sql_("SELECT * FROM (\n" + body_ + "\n) LIMIT ?1 OFFSET ?2"),
+        windows_("SELECT * FROM (\n" + body + "\n) LIMIT "),
+        window_sql_(windows_ + "?1 OFFSET ?2"),
         names_(SqliteColumnNames(query)),
         kinds_(SqliteColumnsOf(query)),
         width_(static_cast<int64_t>(names_.size())),
@@ -189,8 +189,7 @@ class WindowCursor final : public Cursor, public PendingResult {
   void OpenWindow(int64_t first, int64_t rows) {
     reader_ = SqliteStatement();
     ReportStatement(ReadOf(trace_,
-                           "SELECT * FROM (\n" + body_ + "\n) LIMIT " + std::to_string(rows) + " OFFSET " +
-                               std::to_string(first),
+                           windows_ + std::to_string(rows) + " OFFSET " + std::to_string(first),
                            StatementRole::kRows));
     reader_ = SqliteStatement(*session_, window_sql_);
     sqlite3_bind_int64(reader_.get(), 1, rows);
@@ -234,8 +233,8 @@ class WindowCursor final : public Cursor, public PendingResult {
 
   std::shared_ptr<SqliteSession> session_;
   StatementTrace trace_;
-  std::string body_;
-  std::string window_sql_;
+  std::string windows_;     // the window's text up to its bounds
+  std::string window_sql_;  // with the bounds as parameters
   std::vector<std::string> names_;
   std::vector<SqliteColumn> kinds_;
   int64_t width_;
@@ -307,7 +306,7 @@ std::unique_ptr<Cursor> OpenSqliteWindowCursor(std::shared_ptr<SqliteSession> se
     SqliteStatement(*session, "SELECT 1 FROM sqlite_schema LIMIT 1").Step();
     current = SqliteStatement(session->db, text ? text : "");
   }
-  auto cursor = std::make_unique<WindowCursor>(std::move(session), trace, std::move(shape.body),
+  auto cursor = std::make_unique<WindowCursor>(std::move(session), trace, shape.body,
                                                current ? current.get() : query, rows);
   if (first_read && first_read->count > 0 && first_read->first >= 0 && first_read->first < rows) {
     cursor->ReadFirst(first_read->first, std::min(first_read->count, rows - first_read->first));
