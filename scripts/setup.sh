@@ -14,7 +14,7 @@ packages=(
   libcurl4-openssl-dev
   libpoco-dev
   libvips-dev
-  duktape-dev
+  libmozjs-102-dev
   libgumbo-dev
   nlohmann-json3-dev
   libssl-dev openssl unicode-data bzip2

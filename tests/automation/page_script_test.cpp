@@ -56,7 +56,7 @@ TEST_F(PageScriptTest, FaultsInThePageSourceAreReportedWhereTheyStand) {
   EXPECT_EQ(site_.Page("a\n\nb<% var x = 1;\n"),
             "FAILED /page.asp, line 3: error 1002: The script block has no closing %>");
   EXPECT_EQ(site_.Page("<%\nvar a = 1;\nvar = 2; %>"),
-            "FAILED /page.asp, line 3: error 1002: invalid variable declaration");
+            "FAILED /page.asp, line 3: error 1002: missing variable name");
   EXPECT_EQ(site_.Run("/missing.asp").failure->Text(), "/missing.asp: error 53: The page /missing.asp was not found");
 }
 
@@ -90,15 +90,15 @@ TEST_F(PageScriptTest, ErrorsInIncludedFilesNameThatFileAndLine) {
   site_.Write("/inc/broken.inc", "<%\nfunction broken() {\n  return missing.value;\n}\n%>");
   site_.Write("/inc/syntax.inc", "x\n<% var = 1; %>");
   EXPECT_EQ(site_.Page("<!--#include file=\"inc/broken.inc\"-->\n<%\nbroken(); %>"),
-            "FAILED /inc/broken.inc, line 3: error 5009: identifier 'missing' undefined");
+            "FAILED /inc/broken.inc, line 3: error 5009: missing is not defined");
   EXPECT_EQ(site_.Page("one\n<!--#include file=\"inc/syntax.inc\"-->"),
-            "FAILED /inc/syntax.inc, line 2: error 1002: invalid variable declaration");
+            "FAILED /inc/syntax.inc, line 2: error 1002: missing variable name");
   // Lines after an include still count as the page's own.
   EXPECT_EQ(site_.Page("<!--#include file=\"inc/syntax.inc\"-->", "/other.asp").substr(0, 30),
             "FAILED /inc/syntax.inc, line 2");
   site_.Write("/inc/fine.inc", "a\nb\n");
   EXPECT_EQ(site_.Page("<!--#include file=\"inc/fine.inc\"-->\n\n<% null.x; %>"),
-            "FAILED /page.asp, line 3: error 5007: cannot read property 'x' of null");
+            "FAILED /page.asp, line 3: error 5007: null has no properties");
 }
 
 TEST_F(PageScriptTest, LibraryErrorsBecomeScriptExceptions) {
@@ -110,7 +110,7 @@ TEST_F(PageScriptTest, LibraryErrorsBecomeScriptExceptions) {
   EXPECT_EQ(site_.Page("<% var p = Server.CreateObject('Test.Probe');\n\np.Fail(9, 'custom text'); %>"),
             "FAILED /page.asp, line 3: error 9: custom text");
   EXPECT_EQ(site_.Page("<% try { null.x } catch (e) { Response.Write(e.number + ' ' + e.description); } %>"),
-            "5007 cannot read property 'x' of null");
+            "5007 null has no properties");
 }
 
 TEST_F(PageScriptTest, ScriptErrorsCarryNumberAndDescription) {
@@ -152,7 +152,7 @@ TEST_F(PageScriptTest, CallsBackAndForthWithoutEndAreStopped) {
   EXPECT_EQ(site_.Page("<% var p = Server.CreateObject('Test.Probe');\n"
                        "function f(n) { return 1 + p.Call(f, n + 1); }\n"
                        "try { f(0); } catch (e) { Response.Write(e.name); } %>"),
-            "RangeError");
+            "InternalError");
 }
 
 TEST_F(PageScriptTest, ScriptObjectsDoNotOutliveTheirPage) {

@@ -1,22 +1,10 @@
-// The source-level pieces of page scripts: engine text, and the guard of catch clauses.
+// The source-level pieces of page scripts: the guard of catch clauses.
 #include <gtest/gtest.h>
 
 #include "vrel/automation/catch_guard.h"
-#include "vrel/automation/cesu8.h"
 
 namespace vrel {
 namespace {
-
-TEST(Cesu8Test, CharactersOutsideTheBasicPlaneBecomeSurrogatePairs) {
-  EXPECT_EQ(Utf8ToCesu8("a中"), "a中");
-  EXPECT_EQ(Utf8ToCesu8("\xF0\x9F\x98\x80"), "\xED\xA0\xBD\xED\xB8\x80");
-  EXPECT_EQ(Cesu8ToUtf8("\xED\xA0\xBD\xED\xB8\x80"), "\xF0\x9F\x98\x80");
-  // Stray bytes survive the round trip; a lone surrogate from a script does not pretend to be one.
-  const std::string stray = "x\xB0\xFF" "y";
-  EXPECT_EQ(Cesu8ToUtf8(Utf8ToCesu8(stray)), stray);
-  EXPECT_EQ(Cesu8ToUtf8("\xED\xA0\xBD"), "\xEF\xBF\xBD");
-  EXPECT_EQ(Cesu8ToUtf8("\xED\xA0\xBDz"), "\xEF\xBF\xBDz");
-}
 
 TEST(CatchGuardTest, EveryCatchBlockStartsWithTheHook) {
   const std::pair<const char*, const char*> cases[] = {

@@ -1,20 +1,18 @@
 #include "vrel/automation/page_check.h"
 
-#include <duktape.h>
-
 #include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <utility>
 
-#include "vrel/automation/cesu8.h"
 #include "vrel/automation/component_progids.h"
 #include "vrel/automation/created_progids.h"
 #include "vrel/automation/page_directives.h"
 #include "vrel/automation/unknown_members.h"
 #include "vrel/automation/page_source.h"
 #include "vrel/automation/script_failure.h"
+#include "vrel/automation/script_syntax.h"
 #include "vrel/base/charset.h"
 #include "vrel/base/drive_map.h"
 #include "vrel/base/text.h"
@@ -82,50 +80,6 @@ bool IsJScript(std::string_view language) {
   return lower == "jscript" || lower == "javascript";
 }
 
-// A heap of its own for compiling: nothing runs on it, so it needs none of the page globals.
-class Compiler {
- public:
-  Compiler() : heap_(duk_create_heap_default()) {}
-  ~Compiler() {
-    if (heap_) duk_destroy_heap(heap_);
-  }
-  Compiler(const Compiler&) = delete;
-  Compiler& operator=(const Compiler&) = delete;
-
-  struct SyntaxError {
-    int line = 0;  // of the program
-    std::string message;
-  };
-
-  std::optional<SyntaxError> Compile(std::string_view code, const std::string& name) {
-    if (!heap_) return SyntaxError{0, "the script engine could not start"};
-    std::string cesu8 = Utf8ToCesu8(code);
-    duk_push_lstring(heap_, name.data(), name.size());
-    std::optional<SyntaxError> error;
-    if (duk_pcompile_lstring_filename(heap_, 0, cesu8.data(), cesu8.size()) != DUK_EXEC_SUCCESS) {
-      error.emplace();
-      if (duk_is_error(heap_, -1)) {
-        duk_get_prop_string(heap_, -1, "lineNumber");
-        error->line = duk_is_number(heap_, -1) ? duk_get_int(heap_, -1) : 0;
-        duk_pop(heap_);
-        duk_get_prop_string(heap_, -1, "message");
-        error->message = Cesu8ToUtf8(duk_safe_to_string(heap_, -1));
-        duk_pop(heap_);
-      } else {
-        error->message = Cesu8ToUtf8(duk_safe_to_string(heap_, -1));
-      }
-      // The engine names the line in its message too; the problem says it already.
-      size_t open = error->message.rfind(" (line ");
-      if (open != std::string::npos && error->message.ends_with(")")) error->message.erase(open);
-    }
-    duk_pop(heap_);
-    return error;
-  }
-
- private:
-  duk_context* heap_;
-};
-
 class PageChecker {
  public:
   PageChecker(const std::string& site_root, std::string_view codepage)
@@ -150,7 +104,7 @@ class PageChecker {
       PageProgram program = LoadPageProgram(site_root_, page, site_codepage_, &include_problems);
       for (const LocatedScriptError& e : include_problems) Add(e.file(), e.line(), e.description());
       files = program.lines.files();
-      if (std::optional<Compiler::SyntaxError> error = Compiler().Compile(program.code, page)) {
+      if (std::optional<ScriptSyntaxError> error = CheckScriptSyntax(program.code, page)) {
         LineMap::Origin origin = program.lines.Locate(error->line);
         Add(origin.file, origin.line, "syntax error: " + error->message);
       } else {

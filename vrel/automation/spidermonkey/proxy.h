@@ -17,25 +17,20 @@
 // parameters.
 #pragma once
 
-#include <duktape.h>
+#include <jsapi.h>
 
+#include "vrel/automation/spidermonkey/engine.h"
 #include "vrel/base/object.h"
 
 namespace vrel::js {
 
-void PushProxy(duk_context* ctx, ObjectPtr object);
-// The library object behind a proxy; null for any other value.
-ObjectPtr ProxiedObject(duk_context* ctx, duk_idx_t index);
+// The proxy of `object` in the running page; throws when the engine cannot make one.
+JSObject* ProxyFor(JSContext* cx, ObjectPtr object);
+// The library object behind a proxy; null for any other object.
+ObjectPtr ProxiedObject(JSObject* object);
 
-// Made once per heap: the handler every proxy shares and the finalizers of its pieces.
-void PushProxyHandler(duk_context* ctx);
-void PushHolderFinalizer(duk_context* ctx);
-void PushFunctionFinalizer(duk_context* ctx);
-
-// Made once per global environment: the prototype of property functions, and the valueOf and
-// toString that proxies answer with. Each is pushed.
-void PushPropertyFunctionPrototype(duk_context* ctx);
-void PushProxyValueOf(duk_context* ctx);
-void PushProxyToString(duk_context* ctx);
+// Made once per page run: the prototype of property functions, and the valueOf and toString
+// that proxies answer with.
+void MakeProxyRealmValues(JSContext* cx, RealmValues& values);
 
 }  // namespace vrel::js

@@ -3,11 +3,11 @@
 // message). Both are read through Error.prototype; assigning one makes it the error's own.
 #pragma once
 
-#include <duktape.h>
+#include <jsapi.h>
 
 namespace vrel::js {
 
-// Puts them on the Error.prototype of the fresh global environment of `ctx`.
-void DefineErrorFields(duk_context* ctx);
+// Puts them on the Error.prototype of the page's global; throws when the engine cannot.
+void DefineErrorFields(JSContext* cx, JS::HandleObject global);
 
 }  // namespace vrel::js

@@ -3,16 +3,19 @@
 // throws becomes a ScriptObjectError, which carries the thrown value so that it reaches the
 // script's own catch clauses unchanged.
 //
-// Both belong to one page run on one thread: the global environment they live in goes when the
-// page ends. Used later (kept in Application or Session state) or from another thread, a
-// ScriptObject raises 424 instead of touching the engine.
+// Both belong to one page run on one thread: the global they live in goes when the page ends.
+// Used later (kept in Application or Session state) or from another thread, a ScriptObject
+// raises 424 instead of touching the engine.
 #pragma once
+
+#include <jsapi.h>
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
-#include "vrel/automation/js_engine.h"
 #include "vrel/automation/script_failure.h"
+#include "vrel/automation/spidermonkey/engine.h"
 #include "vrel/base/object.h"
 
 namespace vrel::js {
@@ -33,16 +36,17 @@ class ScriptObjectError : public LocatedScriptError {
   uint64_t generation_;
 };
 
-// Takes the thrown value from the stack top (popping it) and throws it as a ScriptObjectError.
-[[noreturn]] void ThrowScriptValue(duk_context* ctx);
+// After an engine call failed: throws the pending error as a ScriptObjectError (clearing it), or
+// PageEnd when none is pending (the page has ended, or the engine stopped the script).
+[[noreturn]] void ThrowPending(JSContext* cx);
 
-// The number, description and place of a thrown value on the stack top (left there).
-ScriptFailure FailureOf(duk_context* ctx, Engine& engine);
+// The number, description and place of a thrown value.
+ScriptFailure FailureOf(JSContext* cx, JS::HandleValue thrown, Engine& engine);
 
 class ScriptObject : public Object {
  public:
-  // Keeps the value at `index` of the running page.
-  ScriptObject(duk_context* ctx, duk_idx_t index);
+  // Keeps `value` of the running page.
+  ScriptObject(JSContext* cx, JS::HandleValue value);
   ~ScriptObject() override;
 
   std::string TypeName() const override { return "JScriptTypeInfo"; }
@@ -50,8 +54,8 @@ class ScriptObject : public Object {
   // PropertyGet with arguments) that property; "" calls the value itself when it is a function.
   Variant Invoke(std::string_view name, CallKind kind, std::span<Variant> args) override;
 
-  // Pushes the script value when it belongs to the page that runs now on this thread.
-  bool Push(duk_context* ctx) const;
+  // The script value, when it belongs to the page that runs now on this thread.
+  bool Get(JSContext* cx, JS::MutableHandleValue value) const;
 
  private:
   uint64_t ref_;

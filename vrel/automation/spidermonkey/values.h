@@ -6,22 +6,22 @@
 //   true, false                <->  Boolean
 //   a whole number in 32 bits   ->  Long; any other number -> Double
 //   number                     <-   Integer, Long, Byte, Single, Double, Currency
-//   string (CESU-8)            <->  String (UTF-8), see cesu8.h
+//   string                     <->  String (UTF-8), see text.h
 //   Date (local time)          <->  Date
 //   VBArray object             <->  Array (a script Array or typed array becomes a 0-based array)
-//   object proxy               <->  Object (see js_proxy.h)
-//   other object or function    ->  a ScriptObject (see js_script_object.h)
+//   object proxy               <->  Object (see proxy.h)
+//   other object or function    ->  a ScriptObject (see script_object.h)
 // A ByRef box passes its value. Conversions that cannot be made raise ScriptError (13; 28 for an
-// array that holds itself).
+// array that holds itself); an error a script getter throws on the way is thrown again.
 #pragma once
 
-#include <duktape.h>
+#include <jsapi.h>
 
 #include "vrel/base/variant.h"
 
 namespace vrel::js {
 
-Variant ToVariant(duk_context* ctx, duk_idx_t index);
-void PushVariant(duk_context* ctx, const Variant& value);
+Variant ToVariant(JSContext* cx, JS::HandleValue value);
+void ToScriptValue(JSContext* cx, const Variant& value, JS::MutableHandleValue out);
 
 }  // namespace vrel::js

@@ -8,22 +8,21 @@
 // Indexes outside the bounds and a wrong number of them raise 9.
 #pragma once
 
-#include <duktape.h>
+#include <jsapi.h>
 
+#include "vrel/automation/spidermonkey/engine.h"
 #include "vrel/base/variant.h"
 
 namespace vrel::js {
 
-// Pushes a VBArray holding `array` (a Variant of subtype Array; the elements are shared).
-void PushVBArray(duk_context* ctx, const Variant& array);
+// A VBArray holding `array` (a Variant of subtype Array; the elements are shared); throws when
+// the engine cannot make one.
+JSObject* NewVBArray(JSContext* cx, const Variant& array);
 
-// The array a VBArray object holds; null for any other value.
-const Variant* VBArrayOf(duk_context* ctx, duk_idx_t index);
+// The array a VBArray object holds; null for any other object.
+const Variant* VBArrayOf(JSObject* object);
 
-// Defines the VBArray constructor in the global environment of `ctx` and pushes its prototype.
-void PushVBArrayPrototype(duk_context* ctx);
-
-// The finalizer every VBArray carries, made once per heap.
-void PushVBArrayFinalizer(duk_context* ctx);
+// Defines the VBArray constructor on the page's global and keeps its prototype in `values`.
+void DefineVBArray(JSContext* cx, JS::HandleObject global, RealmValues& values);
 
 }  // namespace vrel::js
