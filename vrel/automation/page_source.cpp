@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "vrel/automation/catch_guard.h"
 #include "vrel/automation/page_directives.h"
 #include "vrel/automation/script_failure.h"
 #include "vrel/base/charset.h"
@@ -342,7 +341,6 @@ PageProgram LoadPageProgram(const std::string& site_root, std::string_view site_
   if (!normal) throw LocatedScriptError(err::kPermissionDenied, "The page " + path + " lies outside the site", path, 0);
   PageProgram program;
   Loader(site_root, codepage, program, include_problems).Load(*normal);
-  program.code = GuardCatchClauses(program.code, kCatchHook);
   return program;
 }
 

@@ -23,9 +23,8 @@
 
 namespace vrel {
 
-// Names the program uses for its own calls: the write of text and values, and the catch hook.
+// The name the program uses for its own writes of text and values.
 inline constexpr std::string_view kWriteFunction = "__vrel_w";
-inline constexpr std::string_view kCatchHook = "__vrel_catch";
 
 class LineMap {
  public:

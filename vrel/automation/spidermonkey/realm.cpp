@@ -39,10 +39,6 @@ void Write(JSContext* cx, JS::CallArgs& args) {
   if (context && context->response) context->response->Write(text);
 }
 
-// Called first in every catch block. A page that has ended stops its script without an error a
-// catch clause could see, so the hook has nothing to do here.
-void CatchHook(JSContext*, JS::CallArgs&) {}
-
 void DefineFunction(JSContext* cx, JS::HandleObject global, std::string_view name, JSNative native, unsigned nargs,
                     unsigned attrs) {
   std::string text(name);
@@ -70,9 +66,8 @@ void PrepareRealm(JSContext* cx, JS::HandleObject global, const ObjectContext& c
   }
   DefineFunction(cx, global, "ByRef", Native<ByRef>, 1, JSPROP_ENUMERATE);
   DefineFunction(cx, global, "ActiveXObject", Native<ActiveXObject>, 1, JSPROP_ENUMERATE | JSFUN_CONSTRUCTOR);
-  // Globals that scripts can neither change nor delete.
+  // A global that scripts can neither change nor delete.
   DefineFunction(cx, global, kWriteFunction, Native<Write>, 1, JSPROP_READONLY | JSPROP_PERMANENT);
-  DefineFunction(cx, global, kCatchHook, Native<CatchHook>, 1, JSPROP_READONLY | JSPROP_PERMANENT);
 }
 
 bool IsByRefBox(JSObject* object) { return JS::GetClass(object) == &kByRefClass; }
