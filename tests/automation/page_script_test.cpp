@@ -273,6 +273,8 @@ TEST_F(PageScriptTest, ObjectsOfThePageAreReleasedWhenItEnds) {
 // Each worker thread has its own engine; the compiled page is shared.
 TEST_F(PageScriptTest, PagesRunOnSeveralThreadsAtOnce) {
   site_.Write("/threads.asp", "<% var lib = Server.CreateObject('Vrel.Lib'); %><%= lib.This_p * 2 %>");
+  long before = PageCompilations();
+  ASSERT_FALSE(site_.Run("/threads.asp").failure);
   std::vector<std::thread> workers;
   std::atomic<int> wrong{0};
   for (int t = 0; t < 4; ++t) {
@@ -287,6 +289,8 @@ TEST_F(PageScriptTest, PagesRunOnSeveralThreadsAtOnce) {
   }
   for (std::thread& worker : workers) worker.join();
   EXPECT_EQ(wrong.load(), 0);
+  // The other threads read the page compiled on this one.
+  EXPECT_EQ(PageCompilations(), before + 1);
 }
 
 TEST_F(PageScriptTest, SessionAndApplicationCarryOverBetweenPages) {

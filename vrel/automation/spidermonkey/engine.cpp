@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
-#include <vector>
 
 namespace vrel::js {
 namespace {
@@ -94,12 +93,12 @@ Engine::Engine() : thread_(std::this_thread::get_id()) {
   JS::RealmOptions options;
   JS::RootedObject anchor(cx_, JS_NewGlobalObject(cx_, &kGlobalClass, nullptr, JS::DontFireOnNewGlobalHook, options));
   if (!anchor) Fatal("cannot create a global object");
-  zone_anchor_ = new JS::PersistentRootedObject(cx_, anchor);
+  zone_anchor_ = std::make_unique<JS::PersistentRootedObject>(cx_, anchor);
 }
 
 Engine::~Engine() {
   if (in_page()) EndPage();
-  delete zone_anchor_;
+  zone_anchor_.reset();  // a root must go before its context
   JS_DestroyContext(cx_);
 }
 
@@ -110,28 +109,25 @@ JSObject* Engine::BeginPage(const LineMap* lines, std::string compile_name) {
   if (zone_anchor_) options.creationOptions().setNewCompartmentInExistingZone(*zone_anchor_);
   JS::RootedObject global(cx_, JS_NewGlobalObject(cx_, &kGlobalClass, nullptr, JS::DontFireOnNewGlobalHook, options));
   if (!global) Fatal("cannot create a global object");
-  global_root_ = new JS::PersistentRootedObject(cx_, global);
-  global_ = global;
+  global_ = std::make_unique<JS::PersistentRootedObject>(cx_, global);
   realm_ = std::make_unique<JSAutoRealm>(cx_, global);
   realm_values_ = std::make_unique<RealmValues>();
   lines_ = lines;
   compile_name_ = std::move(compile_name);
   page_ended = false;
-  return global_;
+  return global;
 }
 
 void Engine::EndPage() {
   JS_ClearPendingException(cx_);
   // The page's objects let go of the library's now; the collector frees their own memory later.
-  std::vector<PageHeld*> held(held_.begin(), held_.end());
-  held_.clear();
+  std::unordered_set<PageHeld*> held;
+  held.swap(held_);
   for (PageHeld* h : held) h->Drop();
   kept_.clear();
   realm_values_.reset();
   realm_.reset();
-  delete global_root_;
-  global_root_ = nullptr;
-  global_ = nullptr;
+  global_.reset();
   lines_ = nullptr;
   page_ended = false;
   ++generation_;

@@ -63,7 +63,6 @@ class Engine {
   bool in_page() const { return realm_ != nullptr; }
   uint64_t generation() const { return generation_; }
   std::thread::id thread() const { return thread_; }
-  JSObject* global() const { return global_; }
   RealmValues& realm() { return *realm_values_; }
 
   // Set once the page has ended: from then on every native call stops the script.
@@ -85,9 +84,8 @@ class Engine {
 
  private:
   JSContext* cx_ = nullptr;
-  JS::PersistentRootedObject* zone_anchor_ = nullptr;  // a global of the zone every page uses
-  JS::PersistentRootedObject* global_root_ = nullptr;
-  JSObject* global_ = nullptr;
+  std::unique_ptr<JS::PersistentRootedObject> zone_anchor_;  // a global of the zone every page uses
+  std::unique_ptr<JS::PersistentRootedObject> global_;
   std::unique_ptr<JSAutoRealm> realm_;
   std::unique_ptr<RealmValues> realm_values_;
   const LineMap* lines_ = nullptr;
@@ -103,5 +101,13 @@ class Engine {
 Engine& ThreadEngine();
 // The engine of the calling thread when one exists and is not being destroyed.
 Engine* ThreadEngineIfAlive();
+
+// Frees a holding once the collector finalizes its script object.
+template <class Held>
+void FreeHeld(Held* held) {
+  if (!held) return;
+  if (Engine* engine = ThreadEngineIfAlive()) engine->Forget(held);
+  delete held;
+}
 
 }  // namespace vrel::js

@@ -12,9 +12,6 @@
 #include <js/CallArgs.h>
 #include <jsapi.h>
 
-#include <exception>
-#include <utility>
-
 #include "vrel/automation/spidermonkey/engine.h"
 
 namespace vrel::js {

@@ -2,7 +2,6 @@
 
 #include <js/CompilationAndEvaluation.h>
 #include <js/CompileOptions.h>
-#include <js/SourceText.h>
 #include <js/Transcoding.h>
 #include <js/experimental/JSStencil.h>
 
@@ -10,6 +9,7 @@
 
 #include "vrel/automation/component_progids.h"
 #include "vrel/automation/page_cache.h"
+#include "vrel/automation/spidermonkey/compile_program.h"
 #include "vrel/automation/spidermonkey/engine.h"
 #include "vrel/automation/spidermonkey/realm.h"
 #include "vrel/automation/spidermonkey/script_object.h"
@@ -46,16 +46,6 @@ struct ThreadStencil {
 std::unordered_map<std::string, ThreadStencil>& ThreadStencils() {
   thread_local std::unordered_map<std::string, ThreadStencil> stencils;
   return stencils;
-}
-
-ScriptFailure PendingFailure(JSContext* cx, js::Engine& engine) {
-  JS::RootedValue thrown(cx);
-  if (!JS_GetPendingException(cx, &thrown)) {
-    JS_ClearPendingException(cx);
-    return ScriptFailure{err::kOutOfMemory, ErrorDescription(err::kOutOfMemory), engine.compile_name(), 0};
-  }
-  JS_ClearPendingException(cx);
-  return js::FailureOf(cx, thrown, engine);
 }
 
 }  // namespace
@@ -106,38 +96,35 @@ std::optional<ScriptFailure> RunPageScript(const std::string& site_root, std::st
   RefPtr<JS::Stencil> stencil;
   ThreadStencil& cached = ThreadStencils()[key];
   if (fresh) {
-    JS::SourceText<char16_t> source;
-    if (!source.init(cx, code.data(), code.size(), JS::SourceOwnership::Borrowed)) return PendingFailure(cx, engine);
-    stencil = JS::CompileGlobalScriptToStencil(cx, options, source);
-    if (!stencil) return PendingFailure(cx, engine);
+    stencil = js::CompileProgram(cx, options, code);
+    if (!stencil) return js::TakePendingFailure(cx, engine);
+    CountPageCompilation();
+    // Shared only in a form every thread can read: a page that could not be written out is
+    // compiled again on its next request rather than read back empty elsewhere.
     JS::TranscodeBuffer buffer;
     if (JS::EncodeStencil(cx, stencil, buffer) == JS::TranscodeResult::Ok) {
       fresh->bytecode.assign(reinterpret_cast<const char*>(buffer.begin()), buffer.length());
+      StoreCompiledPage(key, fresh);
+      cached = {fresh, stencil};
     }
     JS_ClearPendingException(cx);
-    CountPageCompilation();
-    StoreCompiledPage(key, fresh);
-    cached = {fresh, stencil};
   } else if (cached.stencil && cached.page.lock() == page) {
     stencil = cached.stencil;
   } else {
     JS::DecodeOptions decode(options);
     JS::TranscodeRange range(reinterpret_cast<const uint8_t*>(page->bytecode.data()), page->bytecode.size());
     if (JS::DecodeStencil(cx, decode, range, getter_AddRefs(stencil)) != JS::TranscodeResult::Ok || !stencil) {
-      return PendingFailure(cx, engine);
+      return js::TakePendingFailure(cx, engine);
     }
     cached = {page, stencil};
   }
   JS::InstantiateOptions instantiate(options);
   JS::RootedScript script(cx, JS::InstantiateGlobalStencil(cx, instantiate, stencil));
-  if (!script) return PendingFailure(cx, engine);
+  if (!script) return js::TakePendingFailure(cx, engine);
   JS::RootedValue result(cx);
   if (!JS_ExecuteScript(cx, script, &result)) {
-    if (engine.page_ended || !JS_IsExceptionPending(cx)) {
-      JS_ClearPendingException(cx);
-      if (engine.page_ended) return std::nullopt;
-    }
-    return PendingFailure(cx, engine);
+    if (!engine.page_ended) return js::TakePendingFailure(cx, engine);
+    JS_ClearPendingException(cx);
   }
   return std::nullopt;
 }

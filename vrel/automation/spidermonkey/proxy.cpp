@@ -78,6 +78,15 @@ Object& ObjectOf(const ObjectHolder& holder) {
   return *holder.object;
 }
 
+// A member of the table when one is named, else the table's or the object's own answer to the name.
+Variant Dispatch(const ObjectHolder& holder, const Member* member, std::string_view name, CallKind kind,
+                 std::span<Variant> args) {
+  Object& object = ObjectOf(holder);
+  if (member) return MemberTable::Call(*member, object, kind, args);
+  if (holder.table) return holder.table->Invoke(object, name, kind, args);
+  return object.Invoke(name, kind, args);
+}
+
 bool IsByRefArgument(JS::HandleValue value) { return value.isObject() && IsByRefBox(&value.toObject()); }
 
 // Calls a member with the script arguments and sets `rval` to the result.
@@ -100,15 +109,7 @@ void CallFromScript(JSContext* cx, const ObjectHolder& holder, const Member* mem
     if (IsByRefArgument((*call)[i])) boxes = true;
     args[i] = ToVariant(cx, (*call)[i]);
   }
-  Object& object = ObjectOf(holder);
-  Variant result;
-  if (member) {
-    result = MemberTable::Call(*member, object, kind, args);
-  } else if (holder.table) {
-    result = holder.table->Invoke(object, name, kind, args);
-  } else {
-    result = object.Invoke(name, kind, args);
-  }
+  Variant result = Dispatch(holder, member, name, kind, args);
   if (boxes) {
     for (unsigned i = 0; i < count; ++i) {
       if (!IsByRefArgument((*call)[i])) continue;
@@ -133,10 +134,7 @@ void CallMember(JSContext* cx, JS::CallArgs& args) {
 }
 
 void FinalizeFunction(JS::GCContext*, JSObject* object) {
-  auto* data = JS::GetMaybePtrFromReservedSlot<FunctionData>(object, 0);
-  if (!data) return;
-  if (Engine* engine = ThreadEngineIfAlive()) engine->Forget(data);
-  delete data;
+  FreeHeld(JS::GetMaybePtrFromReservedSlot<FunctionData>(object, 0));
 }
 
 constexpr JSClassOps kFunctionOps = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -177,8 +175,6 @@ bool IsProbeName(const std::string& name) {
   return name == "toJSON" || name == "constructor" || name == "prototype";
 }
 
-void SetFunction(JS::MutableHandleValue vp, JSObject* function) { vp.setObject(*function); }
-
 void GetMember(JSContext* cx, JS::HandleObject proxy, JS::HandleId id, JS::MutableHandleValue vp) {
   ProxyTarget& target = TargetOf(proxy);
   ObjectHolder& holder = target.holder;
@@ -186,13 +182,13 @@ void GetMember(JSContext* cx, JS::HandleObject proxy, JS::HandleId id, JS::Mutab
   if (const MemberTable* table = holder.table) {
     if (const Member* m = MemberNamed(cx, target, id, name)) {
       if (m->kinds & kMethod) {
-        SetFunction(vp, MemberFunction(cx, target, m, name, CallKind::Method));
+        vp.setObject(*MemberFunction(cx, target, m, name, CallKind::Method));
       } else if (!(m->kinds & kGet)) {
         Raise(err::kNoSuchMember);
       } else if (m->params.empty()) {
         CallFromScript(cx, holder, m, name, CallKind::PropertyGet, nullptr, vp);
       } else {
-        SetFunction(vp, MemberFunction(cx, target, m, name, CallKind::PropertyGet));
+        vp.setObject(*MemberFunction(cx, target, m, name, CallKind::PropertyGet));
       }
       return;
     }
@@ -205,8 +201,10 @@ void GetMember(JSContext* cx, JS::HandleObject proxy, JS::HandleId id, JS::Mutab
     name = KeyText(cx, id);
   }
   RealmValues& realm = ThreadEngine().realm();
-  if (name == "valueOf") return SetFunction(vp, realm.value_of);
-  if (name == "toString") return SetFunction(vp, realm.to_string);
+  if (IsConversionName(name)) {
+    vp.setObject(name == "valueOf" ? *realm.value_of : *realm.to_string);
+    return;
+  }
   if (IsProbeName(name)) {
     vp.setUndefined();
     return;
@@ -216,9 +214,9 @@ void GetMember(JSContext* cx, JS::HandleObject proxy, JS::HandleId id, JS::Mutab
     ToScriptValue(cx, ObjectOf(holder).Invoke(name, CallKind::PropertyGet, {}), vp);
   } catch (const ScriptError& e) {
     if (e.number() == err::kNoSuchMember) {
-      SetFunction(vp, MemberFunction(cx, target, nullptr, name, CallKind::Method));
+      vp.setObject(*MemberFunction(cx, target, nullptr, name, CallKind::Method));
     } else if (e.number() == err::kWrongArgumentCount) {
-      SetFunction(vp, MemberFunction(cx, target, nullptr, name, CallKind::PropertyGet));
+      vp.setObject(*MemberFunction(cx, target, nullptr, name, CallKind::PropertyGet));
     } else {
       throw;
     }
@@ -233,15 +231,7 @@ void SetMember(JSContext* cx, JS::HandleObject proxy, JS::HandleId id, JS::Handl
   if (!member && name.empty()) name = KeyText(cx, id);
   Variant value = ToVariant(cx, v);
   CallKind kind = value.IsObject() ? CallKind::PropertySet : CallKind::PropertyLet;
-  std::span<Variant> args(&value, 1);
-  Object& object = ObjectOf(holder);
-  if (member) {
-    MemberTable::Call(*member, object, kind, args);
-  } else if (holder.table) {
-    holder.table->Invoke(object, name, kind, args);
-  } else {
-    object.Invoke(name, kind, args);
-  }
+  Dispatch(holder, member, name, kind, std::span<Variant>(&value, 1));
 }
 
 void CallDefault(JSContext* cx, JS::HandleObject proxy, const JS::CallArgs& args) {
@@ -337,10 +327,7 @@ class ObjectProxyHandler final : public ::js::BaseProxyHandler {
     for (ProxyTarget::KnownFunction& f : target->functions) JS::TraceEdge(trc, &f.function, "proxy function");
   }
   void finalize(JS::GCContext*, JSObject* proxy) const override {
-    ProxyTarget* target = TargetIfAny(proxy);
-    if (!target) return;
-    if (Engine* engine = ThreadEngineIfAlive()) engine->Forget(target);
-    delete target;
+    FreeHeld(TargetIfAny(proxy));
   }
 
   static ProxyTarget* TargetIfAny(JSObject* proxy) {

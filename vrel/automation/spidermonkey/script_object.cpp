@@ -20,13 +20,12 @@ namespace {
   Raise(err::kObjectRequired, "The script object belongs to a page run that has ended");
 }
 
-// A property's value as text, without running anything that could throw past us: a getter that
-// throws leaves `fallback`.
-bool ReadProperty(JSContext* cx, JS::HandleObject object, const char* name, JS::MutableHandleValue value) {
-  if (JS_GetProperty(cx, object, name, value)) return true;
+// A property of a thrown value; a getter that throws leaves undefined (the value is being reported
+// already, and its own error would hide it).
+void ReadProperty(JSContext* cx, JS::HandleObject object, const char* name, JS::MutableHandleValue value) {
+  if (JS_GetProperty(cx, object, name, value)) return;
   JS_ClearPendingException(cx);
   value.setUndefined();
-  return false;
 }
 
 std::string TextOf(JSContext* cx, JS::HandleValue value) {
@@ -77,6 +76,14 @@ ScriptFailure FailureOf(JSContext* cx, JS::HandleValue thrown, Engine& engine) {
   failure.file = std::move(origin.file);
   failure.line = origin.line;
   return failure;
+}
+
+ScriptFailure TakePendingFailure(JSContext* cx, Engine& engine) {
+  JS::RootedValue thrown(cx);
+  bool pending = JS_GetPendingException(cx, &thrown);
+  JS_ClearPendingException(cx);
+  if (!pending) return ScriptFailure{err::kOutOfMemory, ErrorDescription(err::kOutOfMemory), engine.compile_name(), 0};
+  return FailureOf(cx, thrown, engine);
 }
 
 void ThrowPending(JSContext* cx) {

@@ -40,6 +40,9 @@ class ScriptObjectError : public LocatedScriptError {
 // PageEnd when none is pending (the page has ended, or the engine stopped the script).
 [[noreturn]] void ThrowPending(JSContext* cx);
 
+// The failure of the error the engine has pending, which is cleared; out of memory when none is.
+ScriptFailure TakePendingFailure(JSContext* cx, Engine& engine);
+
 // The number, description and place of a thrown value.
 ScriptFailure FailureOf(JSContext* cx, JS::HandleValue thrown, Engine& engine);
 

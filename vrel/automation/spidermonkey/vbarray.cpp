@@ -19,12 +19,7 @@ struct ArrayData : PageHeld {
   Variant array;
 };
 
-void Finalize(JS::GCContext*, JSObject* object) {
-  auto* data = JS::GetMaybePtrFromReservedSlot<ArrayData>(object, 0);
-  if (!data) return;
-  if (Engine* engine = ThreadEngineIfAlive()) engine->Forget(data);
-  delete data;
-}
+void Finalize(JS::GCContext*, JSObject* object) { FreeHeld(JS::GetMaybePtrFromReservedSlot<ArrayData>(object, 0)); }
 
 constexpr JSClassOps kArrayOps = {nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, Finalize, nullptr, nullptr, nullptr};
