@@ -7,7 +7,9 @@
 
 #include "vrel/automation/host_script_objects.h"
 #include "vrel/automation/page_source.h"
+#include "vrel/automation/spidermonkey/default_put.h"
 #include "vrel/automation/spidermonkey/error_fields.h"
+#include "vrel/automation/spidermonkey/jscript_library.h"
 #include "vrel/automation/spidermonkey/native.h"
 #include "vrel/automation/spidermonkey/proxy.h"
 #include "vrel/automation/spidermonkey/script_object.h"
@@ -52,6 +54,8 @@ void PrepareRealm(JSContext* cx, JS::HandleObject global, const ObjectContext& c
   DefineErrorFields(cx, global);
   MakeProxyRealmValues(cx, engine.realm());
   DefineVBArray(cx, global, engine.realm());
+  DefineJscriptLibrary(cx, global);
+  DefineDefaultPut(cx, global);
 
   HostScriptObjects host = MakeHostScriptObjects(context);
   const std::pair<const char*, ObjectPtr> kHostObjects[] = {
