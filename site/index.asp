@@ -16,8 +16,8 @@ function Rows(sql) {
   var rows = [];
   var rs = lib.Query(sql);
   while (rs && !rs.EOF) {
-    rows.push({id: rs("id"), title: String(rs("title")), hits: rs("hits"),
-               content: rs("content") === null ? "" : String(rs("content"))});
+    rows.push({id: rs("id").Value, title: String(rs("title")), hits: rs("hits").Value,
+               content: rs("content").Value === null ? "" : String(rs("content"))});
     rs.MoveNext();
   }
   if (rs) rs.Close();

@@ -21,8 +21,8 @@ var record = {title: "", style: "11", classid: 1, content: ""};
 if (id != "") {
   var rs = lib.Query("select title,style,classid,content from {pre}news where id=" + id);
   if (!rs || rs.EOF) lib.Alert("这条新闻不存在", "news.asp");
-  record = {title: String(rs("title")), style: String(rs("style") || "11"), classid: rs("classid"),
-            content: rs("content") === null ? "" : String(rs("content"))};
+  record = {title: String(rs("title")), style: String(rs("style").Value || "11"), classid: rs("classid").Value,
+            content: rs("content").Value === null ? "" : String(rs("content"))};
   rs.Close();
 }
 

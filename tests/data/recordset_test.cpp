@@ -100,9 +100,11 @@ TEST_F(RecordsetTest, ScriptsCallMembersByNameInAnyCase) {
   Variant position[] = {Variant(2)};
   o->Invoke("absoluteposition", CallKind::PropertyLet, position);
   Variant by_name[] = {Variant("TITLE")};
-  EXPECT_EQ(o->Invoke("", CallKind::PropertyGet, by_name).Str(), "t2");
+  // The default member and Fields(i) give the field, whose default member is the value.
+  EXPECT_EQ(o->Invoke("", CallKind::PropertyGet, by_name).ToObject()->Invoke("", CallKind::PropertyGet, {}).Str(), "t2");
   Variant by_index[] = {Variant(0)};
-  EXPECT_EQ(o->Invoke("Fields", CallKind::PropertyGet, by_index).ToLong(), 2);
+  EXPECT_EQ(o->Invoke("Fields", CallKind::PropertyGet, by_index).ToObject()->Invoke("value", CallKind::PropertyGet, {}).ToLong(), 2);
+  EXPECT_EQ(o->Invoke("Collect", CallKind::PropertyGet, by_index).ToLong(), 2);
   Variant fields = o->Invoke("fields", CallKind::PropertyGet, {});
   EXPECT_EQ(fields.ToObject()->Invoke("count", CallKind::PropertyGet, {}).ToLong(), 2);
   Variant field = fields.ToObject()->Invoke("Item", CallKind::PropertyGet, by_name);

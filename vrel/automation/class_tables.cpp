@@ -9,6 +9,7 @@
 #include "vrel/base/error.h"
 #include "vrel/data/db/connection.h"
 #include "vrel/data/db/db_components.h"
+#include "vrel/data/db/field.h"
 #include "vrel/data/db/recordset.h"
 #include "vrel/frame/lib.h"
 #include "vrel/frame/lib_config.h"
@@ -31,6 +32,7 @@ const MemberTable* MemberTableOf(const Object& object) {
       {typeid(FileSystemObject), &FileSystemObjectTable()},
       {typeid(Connection), &ConnectionTable()},
       {typeid(Recordset), &RecordsetTable()},
+      {typeid(Field), &FieldTable()},
       {typeid(Catalog), &CatalogTable()},
       {typeid(Dictionary), &DictionaryTable()},
   };

@@ -71,6 +71,15 @@ const MemberTable& RecordsetTable() {
   return table;
 }
 
+const MemberTable& FieldTable() {
+  static const MemberTable table = Describe("Field", {
+                                                         {"Value", kGet | kLet, false, true},
+                                                         {"Name", kGet},
+                                                         {"Type", kGet},
+                                                     });
+  return table;
+}
+
 const MemberTable& CatalogTable() {
   static const MemberTable table = Describe("Catalog", {{"Create", kMethod}});
   return table;

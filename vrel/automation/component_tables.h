@@ -1,5 +1,5 @@
 // Member tables of the platform components that answer Invoke on their own: the database
-// Connection, Recordset and Catalog, and the Scripting.Dictionary.
+// Connection, Recordset, Field and Catalog, and the Scripting.Dictionary.
 //
 // They only describe: which names are methods and which properties (and which properties take an
 // index), so that a script's rs.MoveNext() calls MoveNext and rs.EOF reads EOF. Every call goes
@@ -13,6 +13,7 @@ namespace vrel {
 
 const MemberTable& ConnectionTable();
 const MemberTable& RecordsetTable();
+const MemberTable& FieldTable();
 const MemberTable& CatalogTable();
 const MemberTable& DictionaryTable();
 

@@ -86,7 +86,10 @@ Variant BytesVariant(JSObject* view) {
 
 Variant ObjectVariant(JSContext* cx, JS::HandleValue value, int depth) {
   JS::RootedObject object(cx, &value.toObject());
-  if (ObjectPtr proxied = ProxiedObject(object)) return Variant(std::move(proxied));
+  if (ObjectPtr proxied = ProxiedObject(object)) {
+    if (auto* stands_for = dynamic_cast<const ValueObject*>(proxied.get())) return stands_for->Value();
+    return Variant(std::move(proxied));
+  }
   if (const Variant* array = VBArrayOf(object)) return *array;
   if (IsByRefBox(object)) {
     JS::RootedValue boxed(cx);

@@ -9,7 +9,8 @@
 //   string                     <->  String (UTF-8), see text.h
 //   Date (local time)          <->  Date
 //   VBArray object             <->  Array (a script Array or typed array becomes a 0-based array)
-//   object proxy               <->  Object (see proxy.h)
+//   object proxy               <->  Object (see proxy.h); a proxy of a ValueObject (a field)
+//                                    passes its value
 //   other object or function    ->  a ScriptObject (see script_object.h)
 // A ByRef box passes its value. Conversions that cannot be made raise ScriptError (13; 28 for an
 // array that holds itself); an error a script getter throws on the way is thrown again.

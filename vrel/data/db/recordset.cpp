@@ -4,47 +4,20 @@
 #include "vrel/base/variant_array.h"
 #include "vrel/data/db/connection.h"
 #include "vrel/data/db/db_error.h"
+#include "vrel/data/db/field.h"
 #include "vrel/data/db/invoke_support.h"
 
 namespace vrel {
 namespace {
 
 // rs.Fields: the column collection, for Count and for the names of the columns.
-class FieldObject : public Object {
- public:
-  FieldObject(std::shared_ptr<Recordset> rs, int column) : rs_(std::move(rs)), column_(column) {}
-  std::string TypeName() const override { return "Field"; }
-  Variant Invoke(std::string_view name, CallKind kind, std::span<Variant> args) override {
-    if (SameName(name, "Name")) return Variant(rs_->FieldName(column_));
-    if (name.empty() || SameName(name, "Value")) return rs_->Item(static_cast<size_t>(column_));
-    return Object::Invoke(name, kind, args);
-  }
-
- private:
-  std::shared_ptr<Recordset> rs_;
-  int column_;
-};
-
 class FieldsObject : public Object {
  public:
   explicit FieldsObject(std::shared_ptr<Recordset> rs) : rs_(std::move(rs)) {}
   std::string TypeName() const override { return "Fields"; }
   Variant Invoke(std::string_view name, CallKind kind, std::span<Variant> args) override {
     if (SameName(name, "Count")) return Variant(rs_->FieldCount());
-    if (name.empty() || SameName(name, "Item")) {
-      const Variant& index = RequiredArg(args, 0);
-      int column = -1;
-      if (index.IsString()) {
-        for (int c = 0; c < rs_->FieldCount(); ++c) {
-          if (SameName(rs_->FieldName(c), index.Str())) column = c;
-          if (column >= 0) break;
-        }
-      } else {
-        column = index.ToLong();
-      }
-      if (column < 0 || column >= rs_->FieldCount()) db_err::Raise(db_err::kItemNotFound);
-      return Variant(std::make_shared<FieldObject>(rs_, column));
-    }
+    if (name.empty() || SameName(name, "Item")) return Variant(std::make_shared<Field>(rs_, RequiredArg(args, 0)));
     return Object::Invoke(name, kind, args);
   }
 
@@ -145,17 +118,19 @@ Variant Recordset::Item(size_t column) const {
   return row[column];
 }
 
-Variant Recordset::Item(const Variant& index) const {
+Variant Recordset::Item(const Variant& index) const { return Item(ColumnOf(index)); }
+
+size_t Recordset::ColumnOf(const Variant& index) const {
   const std::vector<std::string>& columns = Rows().Columns();
   if (index.IsString()) {
     for (size_t c = 0; c < columns.size(); ++c) {
-      if (SameName(columns[c], index.Str())) return Item(c);
+      if (SameName(columns[c], index.Str())) return c;
     }
     db_err::Raise(db_err::kItemNotFound);
   }
   int32_t column = index.ToLong();
-  if (column < 0) db_err::Raise(db_err::kItemNotFound);
-  return Item(static_cast<size_t>(column));
+  if (column < 0 || static_cast<size_t>(column) >= columns.size()) db_err::Raise(db_err::kItemNotFound);
+  return static_cast<size_t>(column);
 }
 
 int Recordset::FieldCount() const { return static_cast<int>(Rows().Columns().size()); }
@@ -245,9 +220,10 @@ void Recordset::AbsolutePage(int32_t page) {
 Variant Recordset::Invoke(std::string_view name, CallKind kind, std::span<Variant> args) {
   bool let = kind == CallKind::PropertyLet;
   auto value = [&]() -> const Variant& { return RequiredArg(args, args.empty() ? 0 : args.size() - 1); };
-  if (name.empty() || SameName(name, "Item") || SameName(name, "Collect") ||
-      (SameName(name, "Fields") && !args.empty())) {
-    return Item(RequiredArg(args, 0));
+  // rs("title") is the field, whose value a script reads where it needs one; Collect is the value.
+  if (SameName(name, "Collect")) return Item(RequiredArg(args, 0));
+  if (name.empty() || SameName(name, "Item") || (SameName(name, "Fields") && !args.empty())) {
+    return Variant(std::make_shared<Field>(std::static_pointer_cast<Recordset>(shared_from_this()), RequiredArg(args, 0)));
   }
   if (SameName(name, "Fields")) {
     Rows();

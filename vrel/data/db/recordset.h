@@ -13,7 +13,7 @@
 // does; cursor types 1 to 3 scroll and count. Rows are read from the database as they are asked
 // for (cursor.h): a page of a large result costs that page, not the result. Errors carry the ADO numbers (db_error.h): 3021 when
 // there is no current row, 3265 for an unknown column, 3704 when closed.
-// As a late-bound object its default member is the column value (rs(0), rs("title")).
+// As a late-bound object its default member is the column (rs(0), rs("title"): a Field, field.h).
 #pragma once
 
 #include <memory>
@@ -60,6 +60,8 @@ class Recordset : public Object {
   // The value of a column of the current row, by position from 0 or by name (any case).
   Variant Item(const Variant& index) const;
   Variant Item(size_t column) const;
+  // The position of a column named or numbered by `index`; 3265 when there is none.
+  size_t ColumnOf(const Variant& index) const;
   int FieldCount() const;
   std::string FieldName(int column) const;
 
