@@ -20,94 +20,84 @@ bool OpensExpression(std::string_view word) {
   return std::find(kWords.begin(), kWords.end(), word) != kWords.end();
 }
 
-class Tokenizer {
- public:
-  explicit Tokenizer(std::string_view code) : code_(code) {}
-
-  std::vector<JscriptToken> Run() {
-    while (pos_ < code_.size()) Step();
-    return std::move(tokens_);
-  }
-
- private:
-  char At(size_t i) const { return i < code_.size() ? code_[i] : '\0'; }
-
-  void Emit(JscriptTokenKind kind, size_t end) {
-    end = std::min(end, code_.size());
-    tokens_.push_back({kind, code_.substr(pos_, end - pos_)});
-    pos_ = end;
-  }
-
-  void Step() {
-    const char c = code_[pos_];
-    if (IsSpace(c)) {
-      size_t i = pos_;
-      while (IsSpace(At(i))) ++i;
-      return Emit(JscriptTokenKind::kBlank, i);
-    }
-    if (c == '/' && At(pos_ + 1) == '/') return Emit(JscriptTokenKind::kComment, code_.find('\n', pos_));
-    if (c == '/' && At(pos_ + 1) == '*') {
-      size_t end = code_.find("*/", pos_ + 2);
-      return Emit(JscriptTokenKind::kComment, end == std::string_view::npos ? code_.size() : end + 2);
-    }
-    if (c == '"' || c == '\'') {
-      size_t i = pos_ + 1;
-      while (i < code_.size() && code_[i] != c && code_[i] != '\n') i += code_[i] == '\\' ? 2 : 1;
-      regex_allowed_ = false;
-      return Emit(JscriptTokenKind::kString, i + 1);
-    }
-    if (c == '/' && regex_allowed_) return RegularExpression();
-    if (IsIdentifierChar(c) && !IsDigit(c)) {
-      size_t i = pos_;
-      while (IsIdentifierChar(At(i))) ++i;
-      regex_allowed_ = OpensExpression(code_.substr(pos_, i - pos_));
-      return Emit(JscriptTokenKind::kWord, i);
-    }
-    if (IsDigit(c) || (c == '.' && IsDigit(At(pos_ + 1)))) {
-      size_t i = pos_ + 1;
-      while (IsIdentifierChar(At(i)) || At(i) == '.' ||
-             ((At(i) == '+' || At(i) == '-') && (At(i - 1) == 'e' || At(i - 1) == 'E'))) {
-        ++i;
-      }
-      regex_allowed_ = false;
-      return Emit(JscriptTokenKind::kNumber, i);
-    }
-    if ((c == '+' || c == '-') && At(pos_ + 1) == c) {
-      // Taken as a postfix operator: after it comes an operator, so a slash divides.
-      regex_allowed_ = false;
-      return Emit(JscriptTokenKind::kPunctuation, pos_ + 2);
-    }
-    regex_allowed_ = !(c == ')' || c == ']');
-    Emit(JscriptTokenKind::kPunctuation, pos_ + 1);
-  }
-
-  void RegularExpression() {
-    size_t i = pos_ + 1;
-    bool in_class = false;
-    while (i < code_.size() && code_[i] != '\n') {
-      char c = code_[i];
-      if (c == '\\') {
-        i += 2;
-        continue;
-      }
-      if (c == '[') in_class = true;
-      if (c == ']') in_class = false;
-      ++i;
-      if (c == '/' && !in_class) break;
-    }
-    regex_allowed_ = false;
-    Emit(JscriptTokenKind::kRegularExpression, i);
-  }
-
-  std::string_view code_;
-  size_t pos_ = 0;
-  bool regex_allowed_ = true;
-  std::vector<JscriptToken> tokens_;
-};
-
 }  // namespace
 
-std::vector<JscriptToken> TokenizeJscript(std::string_view code) { return Tokenizer(code).Run(); }
+JscriptToken JscriptLexer::Take(JscriptTokenKind kind, size_t end) {
+  end = std::min(end, code_.size());
+  JscriptToken token{kind, code_.substr(pos_, end - pos_)};
+  pos_ = end;
+  return token;
+}
+
+void JscriptLexer::Skip(size_t length) { pos_ = std::min(pos_ + length, code_.size()); }
+
+JscriptToken JscriptLexer::Next() {
+  const char c = code_[pos_];
+  if (IsSpace(c)) {
+    size_t i = pos_;
+    while (IsSpace(At(i))) ++i;
+    return Take(JscriptTokenKind::kBlank, i);
+  }
+  if (c == '/' && At(pos_ + 1) == '/') return Take(JscriptTokenKind::kComment, code_.find('\n', pos_));
+  if (c == '/' && At(pos_ + 1) == '*') {
+    size_t end = code_.find("*/", pos_ + 2);
+    return Take(JscriptTokenKind::kComment, end == std::string_view::npos ? code_.size() : end + 2);
+  }
+  if (c == '"' || c == '\'') {
+    size_t i = pos_ + 1;
+    while (i < code_.size() && code_[i] != c && code_[i] != '\n') i += code_[i] == '\\' ? 2 : 1;
+    regex_allowed_ = false;
+    return Take(JscriptTokenKind::kString, i + 1);
+  }
+  if (c == '/' && regex_allowed_) return RegularExpression();
+  if (IsIdentifierChar(c) && !IsDigit(c)) {
+    size_t i = pos_;
+    while (IsIdentifierChar(At(i))) ++i;
+    regex_allowed_ = OpensExpression(code_.substr(pos_, i - pos_));
+    return Take(JscriptTokenKind::kWord, i);
+  }
+  if (IsDigit(c) || (c == '.' && IsDigit(At(pos_ + 1)))) {
+    size_t i = pos_ + 1;
+    while (IsIdentifierChar(At(i)) || At(i) == '.' ||
+           ((At(i) == '+' || At(i) == '-') && (At(i - 1) == 'e' || At(i - 1) == 'E'))) {
+      ++i;
+    }
+    regex_allowed_ = false;
+    return Take(JscriptTokenKind::kNumber, i);
+  }
+  if ((c == '+' || c == '-') && At(pos_ + 1) == c) {
+    // Taken as a postfix operator: after it comes an operator, so a slash divides.
+    regex_allowed_ = false;
+    return Take(JscriptTokenKind::kPunctuation, pos_ + 2);
+  }
+  regex_allowed_ = !(c == ')' || c == ']');
+  return Take(JscriptTokenKind::kPunctuation, pos_ + 1);
+}
+
+JscriptToken JscriptLexer::RegularExpression() {
+  size_t i = pos_ + 1;
+  bool in_class = false;
+  while (i < code_.size() && code_[i] != '\n') {
+    char c = code_[i];
+    if (c == '\\') {
+      i += 2;
+      continue;
+    }
+    if (c == '[') in_class = true;
+    if (c == ']') in_class = false;
+    ++i;
+    if (c == '/' && !in_class) break;
+  }
+  regex_allowed_ = false;
+  return Take(JscriptTokenKind::kRegularExpression, i);
+}
+
+std::vector<JscriptToken> TokenizeJscript(std::string_view code) {
+  JscriptLexer lexer(code);
+  std::vector<JscriptToken> tokens;
+  while (!lexer.AtEnd()) tokens.push_back(lexer.Next());
+  return tokens;
+}
 
 std::vector<JscriptToken> SignificantJscriptTokens(std::string_view code) {
   std::vector<JscriptToken> tokens = TokenizeJscript(code);

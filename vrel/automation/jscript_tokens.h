@@ -7,6 +7,7 @@
 // Literals end at the end of their line when they are not closed, as the engine would refuse them.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,34 @@ struct JscriptToken {
   std::string_view text;  // a view into the code
   bool Significant() const { return kind != JscriptTokenKind::kBlank && kind != JscriptTokenKind::kComment; }
   bool Is(std::string_view s) const { return Significant() && text == s; }
+};
+
+// Reads `code` one token at a time, as TokenizeJscript does, for a reader that takes some of the
+// text for itself (the delimiters of conditional compilation) and reads on after it.
+class JscriptLexer {
+ public:
+  explicit JscriptLexer(std::string_view code) : code_(code) {}
+
+  bool AtEnd() const { return pos_ >= code_.size(); }
+  size_t position() const { return pos_; }
+  // The code from the current position.
+  std::string_view rest() const { return code_.substr(pos_); }
+
+  JscriptToken Next();
+  // Passes over `length` characters that the reader took for itself; what follows is read as it
+  // would have been read after them had they been a comment.
+  void Skip(size_t length);
+  // Whether a slash that follows starts a regular expression.
+  void ExpectExpression(bool expected) { regex_allowed_ = expected; }
+
+ private:
+  char At(size_t i) const { return i < code_.size() ? code_[i] : '\0'; }
+  JscriptToken Take(JscriptTokenKind kind, size_t end);
+  JscriptToken RegularExpression();
+
+  std::string_view code_;
+  size_t pos_ = 0;
+  bool regex_allowed_ = true;
 };
 
 // The tokens of `code`, which together are `code` again.

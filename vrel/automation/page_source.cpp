@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "vrel/automation/jscript_conditional.h"
+#include "vrel/automation/jscript_default_put.h"
 #include "vrel/automation/page_directives.h"
 #include "vrel/automation/script_failure.h"
 #include "vrel/base/charset.h"
@@ -332,6 +334,18 @@ class Loader {
   std::vector<LocatedScriptError>* include_problems_;
 };
 
+// JScript's own source idioms, over the whole program: the blocks of a page and its includes are
+// one script, so a @cc_on in one holds in those after it.
+void ApplyJscriptIdioms(PageProgram& program) {
+  try {
+    program.code = ApplyConditionalCompilation(program.code);
+  } catch (const LocatedScriptError& e) {
+    LineMap::Origin origin = program.lines.Locate(e.line());
+    throw LocatedScriptError(e.number(), e.description(), origin.file, origin.line);
+  }
+  program.code = RewriteAssignmentsToCalls(program.code);
+}
+
 }  // namespace
 
 PageProgram LoadPageProgram(const std::string& site_root, std::string_view site_path, std::string_view codepage,
@@ -341,6 +355,7 @@ PageProgram LoadPageProgram(const std::string& site_root, std::string_view site_
   if (!normal) throw LocatedScriptError(err::kPermissionDenied, "The page " + path + " lies outside the site", path, 0);
   PageProgram program;
   Loader(site_root, codepage, program, include_problems).Load(*normal);
+  ApplyJscriptIdioms(program);
   return program;
 }
 

@@ -10,6 +10,10 @@
 // when they are not valid UTF-8, in the code page the page's first directive declares (CodePage=936)
 // or else the site's; a page's includes are read as the page is.
 //
+// The program is JScript as the classic engine reads it: conditional compilation is applied
+// (jscript_conditional.h) and assignments to calls are rewritten (jscript_default_put.h), over the
+// whole program, since a page's blocks are one script. Neither moves a line.
+//
 // The program keeps a map from its lines to the file and line each came from, so that an error
 // is reported where the author wrote the code.
 #pragma once

@@ -1,7 +1,189 @@
 #include "vrel/automation/spidermonkey/default_put.h"
 
-namespace vrel::js {
+#include <js/Array.h>
+#include <js/CallAndConstruct.h>
+#include <js/Conversions.h>
+#include <js/Object.h>
+#include <js/PropertyAndElement.h>
+#include <jsfriendapi.h>
 
-void DefineDefaultPut(JSContext*, JS::HandleObject) {}
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "vrel/automation/class_tables.h"
+#include "vrel/automation/jscript_default_put.h"
+#include "vrel/automation/spidermonkey/native.h"
+#include "vrel/automation/spidermonkey/proxy.h"
+#include "vrel/automation/spidermonkey/script_object.h"
+#include "vrel/automation/spidermonkey/text.h"
+#include "vrel/automation/spidermonkey/values.h"
+#include "vrel/base/error.h"
+
+namespace vrel::js {
+namespace {
+
+constexpr int kCannotAssignToFunctionResult = 5003;
+// A default member whose value has a default member of its own, and so on: deeper than this is a
+// loop (an object that is its own default value).
+constexpr int kMostDefaultSteps = 8;
+
+// A reference: the callee and arguments of the call on the left of an assignment.
+enum Slot { kTarget, kName, kArguments, kSlotCount };
+constexpr JSClass kReferenceClass = {"Object", JSCLASS_HAS_RESERVED_SLOTS(kSlotCount), nullptr, nullptr, nullptr,
+                                     nullptr};
+// The slot of the reference functions that holds the prototype of their references.
+constexpr size_t kPrototypeSlot = 0;
+
+// Puts `value` through member `name` ("" for the default member) of `object` with `args`, as an
+// automation client's put with arguments goes: to the member when it takes assignments; else,
+// when the member is a property to read, to the default member of the object it reads, with the
+// arguments that are not the property's own (Session.Contents("k") = v, rs("title") = t).
+void PutThrough(Object& object, std::string_view name, std::vector<Variant> args, const Variant& value, int step = 0) {
+  CallKind kind = value.IsObject() ? CallKind::PropertySet : CallKind::PropertyLet;
+  auto put = [&](auto&& call) {
+    args.push_back(value);
+    return call(std::span<Variant>(args));
+  };
+  const MemberTable* table = MemberTableOf(object);
+  if (!table) {
+    put([&](std::span<Variant> all) { return object.Invoke(name, kind, all); });
+    return;
+  }
+  const Member* member = table->Find(name);
+  if (!member) {
+    put([&](std::span<Variant> all) { return table->Invoke(object, name, kind, all); });
+    return;
+  }
+  bool readable = (member->kinds & kGet) && !(member->kinds & kMethod);
+  if ((member->kinds & (kLet | kSet)) || !readable || step >= kMostDefaultSteps) {
+    put([&](std::span<Variant> all) { return MemberTable::Call(*member, object, kind, all); });
+    return;
+  }
+  // The property's own index arguments first; a member that checks none takes one when given one.
+  size_t own = member->checks_arguments ? member->params.size() : std::min<size_t>(member->params.size(), 1);
+  own = std::min(own, args.size());
+  std::vector<Variant> index(args.begin(), args.begin() + own);
+  Variant inner = MemberTable::Call(*member, object, CallKind::PropertyGet, index);
+  ObjectPtr inner_object = inner.IsObject() ? inner.ToObject() : nullptr;
+  if (!inner_object) Raise(err::kNoSuchMember);
+  args.erase(args.begin(), args.begin() + own);
+  PutThrough(*inner_object, "", std::move(args), value, step + 1);
+}
+
+JSObject* ReferenceOf(const JS::CallArgs& args) {
+  if (!args.thisv().isObject() || JS::GetClass(&args.thisv().toObject()) != &kReferenceClass) {
+    Raise(err::kObjectRequired);
+  }
+  return &args.thisv().toObject();
+}
+
+void ReadArguments(JSContext* cx, JS::HandleObject reference, JS::MutableHandleValueVector values) {
+  JS::RootedObject list(cx, &JS::GetReservedSlot(reference, kArguments).toObject());
+  uint32_t length = 0;
+  if (!JS::GetArrayLength(cx, list, &length) || !values.resize(length)) ThrowPending(cx);
+  for (uint32_t i = 0; i < length; ++i) {
+    if (!JS_GetElement(cx, list, i, values[i])) ThrowPending(cx);
+  }
+}
+
+// reference.v: the call itself, callee(args) or object[name](args).
+void ReadReference(JSContext* cx, JS::CallArgs& args) {
+  JS::RootedObject reference(cx, ReferenceOf(args));
+  JS::RootedValue target(cx, JS::GetReservedSlot(reference, kTarget));
+  JS::RootedValue name(cx, JS::GetReservedSlot(reference, kName));
+  JS::RootedValueVector values(cx);
+  ReadArguments(cx, reference, &values);
+  JS::RootedValue function(cx, target);
+  JS::RootedValue self(cx);
+  if (!name.isUndefined()) {
+    JS::RootedObject object(cx, JS::ToObject(cx, target));
+    JS::RootedId id(cx);
+    if (!object || !JS_ValueToId(cx, name, &id) || !JS_GetPropertyById(cx, object, id, &function)) ThrowPending(cx);
+    self = target;
+  }
+  if (!JS::Call(cx, self, function, values, args.rval())) ThrowPending(cx);
+}
+
+// The library object a value stands for, or null.
+ObjectPtr HostObject(JS::HandleValue value) {
+  return value.isObject() ? ProxiedObject(&value.toObject()) : nullptr;
+}
+
+// reference.v = value: the put through the callee's default member, or through the member named.
+void AssignReference(JSContext* cx, JS::CallArgs& args) {
+  JS::RootedObject reference(cx, ReferenceOf(args));
+  JS::RootedValue target(cx, JS::GetReservedSlot(reference, kTarget));
+  JS::RootedValue name(cx, JS::GetReservedSlot(reference, kName));
+  JS::RootedValueVector values(cx);
+  ReadArguments(cx, reference, &values);
+  std::vector<Variant> arguments;
+  arguments.reserve(values.length());
+  for (size_t i = 0; i < values.length(); ++i) arguments.push_back(ToVariant(cx, values[i]));
+  Variant value = ToVariant(cx, args.get(0));
+
+  ObjectPtr object = HostObject(target);
+  std::string member;
+  if (!name.isUndefined()) {
+    if (object) {
+      JS::RootedString text(cx, JS::ToString(cx, name));
+      if (!text) ThrowPending(cx);
+      member = ScriptStringText(cx, text);
+    } else {
+      // A script object's member: the put goes to the default member of what it holds.
+      JS::RootedObject holder(cx, JS::ToObject(cx, target));
+      JS::RootedId id(cx);
+      JS::RootedValue held(cx);
+      if (!holder || !JS_ValueToId(cx, name, &id) || !JS_GetPropertyById(cx, holder, id, &held)) ThrowPending(cx);
+      object = HostObject(held);
+    }
+  }
+  // A script function's result cannot be assigned to, as in JScript.
+  if (!object) Raise(kCannotAssignToFunctionResult, "Cannot assign to a function result");
+  PutThrough(*object, member, std::move(arguments), value);
+}
+
+// __vrel_ref(callee, args...) and __vrel_mref(object, name, args...).
+template <bool kMember>
+void MakeReference(JSContext* cx, JS::CallArgs& args) {
+  unsigned fixed = kMember ? 2 : 1;
+  JS::RootedObject prototype(cx, &::js::GetFunctionNativeReserved(&args.callee(), kPrototypeSlot).toObject());
+  JS::RootedObject reference(cx, JS_NewObjectWithGivenProto(cx, &kReferenceClass, prototype));
+  if (!reference) ThrowPending(cx);
+  unsigned count = args.length() > fixed ? args.length() - fixed : 0;
+  JS::RootedObject list(cx, JS::NewArrayObject(cx, count));
+  if (!list) ThrowPending(cx);
+  for (unsigned i = 0; i < count; ++i) {
+    if (!JS_SetElement(cx, list, i, args[fixed + i])) ThrowPending(cx);
+  }
+  JS::SetReservedSlot(reference, kTarget, args.get(0));
+  JS::SetReservedSlot(reference, kName, kMember ? args.get(1) : JS::UndefinedValue());
+  JS::SetReservedSlot(reference, kArguments, JS::ObjectValue(*list));
+  args.rval().setObject(*reference);
+}
+
+void DefineReferenceFunction(JSContext* cx, JS::HandleObject global, JS::HandleObject prototype,
+                             std::string_view name, JSNative native) {
+  std::string text(name);
+  JSFunction* function = ::js::NewFunctionWithReserved(cx, native, 1, 0, text.c_str());
+  if (!function) ThrowPending(cx);
+  JS::RootedObject object(cx, JS_GetFunctionObject(function));
+  ::js::SetFunctionNativeReserved(object, kPrototypeSlot, JS::ObjectValue(*prototype));
+  // A global that scripts can neither change nor delete.
+  if (!JS_DefineProperty(cx, global, text.c_str(), object, JSPROP_READONLY | JSPROP_PERMANENT)) ThrowPending(cx);
+}
+
+}  // namespace
+
+void DefineDefaultPut(JSContext* cx, JS::HandleObject global) {
+  JS::RootedObject prototype(cx, JS_NewObjectWithGivenProto(cx, nullptr, nullptr));
+  std::string value_name(kReferenceValue);
+  if (!prototype || !JS_DefineProperty(cx, prototype, value_name.c_str(), Native<ReadReference>,
+                                       Native<AssignReference>, JSPROP_PERMANENT)) {
+    ThrowPending(cx);
+  }
+  DefineReferenceFunction(cx, global, prototype, kDefaultMemberReference, Native<MakeReference<false>>);
+  DefineReferenceFunction(cx, global, prototype, kMemberReference, Native<MakeReference<true>>);
+}
 
 }  // namespace vrel::js
