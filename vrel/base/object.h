@@ -27,11 +27,13 @@ class Object : public std::enable_shared_from_this<Object> {
   virtual Variant Invoke(std::string_view name, CallKind kind, std::span<Variant> args);
 };
 
-// An object that stands for one value wherever a value is needed (a recordset's field): scripts
-// keep it as an object, but what they pass on to the library or the host is its value, as the
-// classic host reads an object's default member when it needs a value.
-class ValueObject : public Object {
+// What an object that stands for one value wherever a value is needed (a recordset's field, an
+// item of a request collection) adds to Object: scripts keep it as an object, but what they pass on
+// to the library or the host is its value, as the classic host reads an object's default member
+// when it needs a value.
+class ValueObject {
  public:
+  virtual ~ValueObject() = default;
   virtual Variant Value() const = 0;
 };
 

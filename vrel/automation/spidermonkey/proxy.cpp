@@ -364,10 +364,11 @@ const Member* MemberNamed(JSContext* cx, ProxyTarget& target, JS::HandleId key, 
 
 JSObject* NewProxy(JSContext* cx, ObjectPtr object) {
   const MemberTable* table = MemberTableOf(*object);
-  // An object whose default member is a plain property (a field's Value) is read, not called:
-  // `typeof rs("title")` is "object", as in the classic host.
+  // An object whose default member needs no argument (a field's Value, a request item's Item) is
+  // read, not called: `typeof rs("title")` is "object", as in the classic host.
   const Member* default_member = table ? table->Find("") : nullptr;
-  bool callable = !table || (default_member && ((default_member->kinds & kMethod) || !default_member->params.empty()));
+  bool callable =
+      !table || (default_member && ((default_member->kinds & kMethod) || default_member->RequiredCount() > 0));
   auto* target = new ProxyTarget(std::move(object), table, callable);
   JS::RootedValue priv(cx, JS::PrivateValue(target));
   ::js::ProxyOptions options;

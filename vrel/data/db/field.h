@@ -16,7 +16,7 @@ namespace vrel {
 
 class Recordset;
 
-class Field : public ValueObject {
+class Field : public Object, public ValueObject {
  public:
   // 3265 when the recordset has no such column.
   Field(std::shared_ptr<const Recordset> rs, const Variant& index);

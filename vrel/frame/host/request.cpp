@@ -46,4 +46,11 @@ std::string RequestData::Item(std::string_view name) const {
   return "";
 }
 
+std::vector<std::string> RequestData::ItemValues(std::string_view name) const {
+  for (const ValueCollection* collection : {&query, &form, &cookies}) {
+    if (collection->Has(name)) return collection->Values(name);
+  }
+  return {};
+}
+
 }  // namespace vrel

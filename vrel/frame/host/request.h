@@ -39,6 +39,10 @@ class Request {
   // Request(name): the query string, then the form, then the cookies. Server variables are left out
   // on purpose: a page asking for its "url" value must not get the URL server variable instead.
   virtual std::string Item(std::string_view name) const = 0;
+  // Every value sent under a name, in the order sent, as the collections' items hold them.
+  virtual std::vector<std::string> QueryStringValues(std::string_view name) const = 0;
+  virtual std::vector<std::string> FormValues(std::string_view name) const = 0;
+  virtual std::vector<std::string> ItemValues(std::string_view name) const = 0;
 };
 
 // A file posted in a multipart form, held in memory.
@@ -65,6 +69,9 @@ class RequestData : public Request {
   std::string Form(std::string_view name) const override { return form.Get(name); }
   std::string Cookies(std::string_view name) const override { return cookies.Get(name); }
   std::string Item(std::string_view name) const override;
+  std::vector<std::string> QueryStringValues(std::string_view name) const override { return query.Values(name); }
+  std::vector<std::string> FormValues(std::string_view name) const override { return form.Values(name); }
+  std::vector<std::string> ItemValues(std::string_view name) const override;
 };
 
 }  // namespace vrel
