@@ -187,7 +187,7 @@ class Exchange {
     auto response = std::make_shared<BufferedResponse>();
     auto context = std::make_shared<ObjectContext>();
     context->application = state_.application;
-    context->server = std::make_shared<SiteServer>(state_.root, path, options.codepage);
+    context->server = std::make_shared<SiteServer>(state_.root, path, options.codepage, options.script_limits);
     context->session = session;
     context->request = request;
     context->response = response;

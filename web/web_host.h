@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "vrel/frame/host/server.h"
 #include "web/site_files.h"
 
 namespace vrel {
@@ -42,6 +43,9 @@ struct WebOptions {
   std::chrono::seconds keep_alive_timeout{3};
   int max_keep_alive_requests = 100;
   int max_queued_connections = 256;
+  // Each page's time (Server.ScriptTimeout, which a page may raise) and script heap. A page that
+  // passes either is ended, answered with a 500 and logged; its worker serves the next request.
+  ScriptLimits script_limits;
 
   SiteRules rules;
   // Receives each line of the access log and each error, one call at a time; null: standard error.

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <charconv>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 
@@ -22,7 +23,12 @@ const char* const kServeUsage =
     "  --listen HOST:PORT    the address to listen on (default 127.0.0.1:8080; port 0 picks a free one)\n"
     "  --threads N           worker threads (default 16)\n"
     "  --codepage NAME       the site's code page, gbk or utf-8 (default gbk)\n"
-    "  --max-body BYTES      the largest request body, uploads included (default 8388608)\n";
+    "  --max-body BYTES      the largest request body, uploads included (default 8388608)\n"
+    "  --script-timeout S    the seconds a page may run (default 90); a page may raise its own time\n"
+    "                        with Server.ScriptTimeout, not lower it. A page that runs longer is\n"
+    "                        ended with ASP 0113 \"Script timed out\" (500, the details in the log)\n"
+    "  --script-heap MB      the script heap a page may fill, in megabytes (default 256, 16 to 4095);\n"
+    "                        a page that fills more is ended with error 7 \"Out of memory\"\n";
 
 namespace {
 
@@ -83,6 +89,18 @@ int ServeCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         return 2;
       }
       options.max_body_bytes = static_cast<size_t>(number);
+    } else if (name == "--script-timeout") {
+      if (!ParseNumber(value, 1, INT32_MAX, number)) {
+        err << "vrel serve: --script-timeout takes a number of seconds from 1\n";
+        return 2;
+      }
+      options.script_limits.timeout_seconds = static_cast<int>(number);
+    } else if (name == "--script-heap") {
+      if (!ParseNumber(value, 16, 4095, number)) {
+        err << "vrel serve: --script-heap takes a number of megabytes from 16 to 4095\n";
+        return 2;
+      }
+      options.script_limits.heap_bytes = static_cast<size_t>(number) << 20;
     } else {
       err << "vrel serve: unknown option " << name << "\n" << kServeUsage;
       return 2;

@@ -175,7 +175,7 @@ class ServerObject : public TableObject {
                [](ServerObject& o, Args a) { return Variant(o.server_->HTMLEncode(a[0].Text())); });
       m.Property(
           "ScriptTimeout", kGet | kLet, [](ServerObject& o, Args) { return Variant(o.server_->ScriptTimeout()); },
-          [](ServerObject&, Args) {});
+          [](ServerObject& o, Args a) { o.server_->SetScriptTimeout(a.back().ToLong()); });
       return MemberTable("IServer", m.Take());
     }();
     return table;

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "vrel/automation/spidermonkey/page_limits.h"
+
 namespace vrel::js {
 namespace {
 
@@ -20,7 +22,7 @@ namespace {
 }
 
 // A context refuses every allocation beyond its heap limit, and with the engine's default limit
-// every evaluation fails with "out of memory"; pages are held to their own limits instead.
+// every evaluation fails with "out of memory"; each page sets the limit it is held to (page_limits.h).
 constexpr uint32_t kContextHeapBytes = 0xffffffffu;
 
 // The stack the engine may use below its first call on this thread, before it raises "too much
@@ -94,11 +96,13 @@ Engine::Engine() : thread_(std::this_thread::get_id()) {
   JS::RootedObject anchor(cx_, JS_NewGlobalObject(cx_, &kGlobalClass, nullptr, JS::DontFireOnNewGlobalHook, options));
   if (!anchor) Fatal("cannot create a global object");
   zone_anchor_ = std::make_unique<JS::PersistentRootedObject>(cx_, anchor);
+  limits_ = std::make_unique<PageLimits>(*this, anchor);
 }
 
 Engine::~Engine() {
   if (in_page()) EndPage();
-  zone_anchor_.reset();  // a root must go before its context
+  limits_.reset();       // the watchdog lets go of the context, and roots go before their context
+  zone_anchor_.reset();
   JS_DestroyContext(cx_);
 }
 
@@ -132,6 +136,7 @@ void Engine::EndPage() {
   page_ended = false;
   ++generation_;
   next_ref_ = 1;
+  limits_->End();
   JS_MaybeGC(cx_);
 }
 

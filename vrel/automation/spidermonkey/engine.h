@@ -6,7 +6,8 @@
 // engine meet in one place only: every native function is made with Native<> (native.h), which
 // turns an exception into a pending script error. A page that has ended (Response.End, Die, Go)
 // leaves its native call with no pending error at all, which the engine treats as an error that
-// no catch clause sees: the script stops at once.
+// no catch clause sees: the script stops at once. A page that passes its time or heap limit is
+// stopped the same way (page_limits.h).
 #pragma once
 
 #include <jsapi.h>
@@ -22,6 +23,8 @@
 #include "vrel/base/object.h"
 
 namespace vrel::js {
+
+class PageLimits;
 
 // What a page's script objects hold of the library (a proxy's object, a member function's, a
 // VBArray's elements): released when the page ends, so that a page's objects go with it as the
@@ -64,6 +67,7 @@ class Engine {
   uint64_t generation() const { return generation_; }
   std::thread::id thread() const { return thread_; }
   RealmValues& realm() { return *realm_values_; }
+  PageLimits& limits() { return *limits_; }
 
   // Set once the page has ended: from then on every native call stops the script.
   bool page_ended = false;
@@ -85,6 +89,7 @@ class Engine {
  private:
   JSContext* cx_ = nullptr;
   std::unique_ptr<JS::PersistentRootedObject> zone_anchor_;  // a global of the zone every page uses
+  std::unique_ptr<PageLimits> limits_;
   std::unique_ptr<JS::PersistentRootedObject> global_;
   std::unique_ptr<JSAutoRealm> realm_;
   std::unique_ptr<RealmValues> realm_values_;

@@ -11,6 +11,7 @@
 #include "vrel/automation/page_cache.h"
 #include "vrel/automation/spidermonkey/compile_program.h"
 #include "vrel/automation/spidermonkey/engine.h"
+#include "vrel/automation/spidermonkey/page_limits.h"
 #include "vrel/automation/spidermonkey/realm.h"
 #include "vrel/automation/spidermonkey/script_object.h"
 #include "vrel/automation/spidermonkey/text.h"
@@ -22,8 +23,10 @@ namespace {
 // A page run of the thread's engine, ended however the run ends.
 class PageRun {
  public:
-  PageRun(js::Engine& engine, const LineMap* lines, const std::string& compile_name)
-      : engine_(engine), global_(engine.cx(), engine.BeginPage(lines, compile_name)) {}
+  PageRun(js::Engine& engine, const LineMap* lines, const std::string& compile_name, const Server* server)
+      : engine_(engine), global_(engine.cx(), engine.BeginPage(lines, compile_name)) {
+    engine.limits().Begin(server);
+  }
   ~PageRun() { engine_.EndPage(); }
   PageRun(const PageRun&) = delete;
   PageRun& operator=(const PageRun&) = delete;
@@ -81,8 +84,13 @@ std::optional<ScriptFailure> RunPageScript(const std::string& site_root, std::st
   }
   const CompiledPage& compiled = page ? *page : *fresh;
 
-  PageRun run(engine, &compiled.lines, compiled.compile_name);
+  PageRun run(engine, &compiled.lines, compiled.compile_name, context->server.get());
   JSContext* cx = engine.cx();
+  // A limit the page passed (page_limits.h) is its failure, whatever error the engine has pending.
+  auto failed = [&] {
+    if (auto failure = engine.limits().Failure(path)) return *failure;
+    return js::TakePendingFailure(cx, engine);
+  };
   try {
     js::PrepareRealm(cx, run.global(), *context);
   } catch (const ScriptError& e) {
@@ -97,7 +105,7 @@ std::optional<ScriptFailure> RunPageScript(const std::string& site_root, std::st
   ThreadStencil& cached = ThreadStencils()[key];
   if (fresh) {
     stencil = js::CompileProgram(cx, options, code);
-    if (!stencil) return js::TakePendingFailure(cx, engine);
+    if (!stencil) return failed();
     CountPageCompilation();
     // Shared only in a form every thread can read: a page that could not be written out is
     // compiled again on its next request rather than read back empty elsewhere.
@@ -114,18 +122,18 @@ std::optional<ScriptFailure> RunPageScript(const std::string& site_root, std::st
     JS::DecodeOptions decode(options);
     JS::TranscodeRange range(reinterpret_cast<const uint8_t*>(page->bytecode.data()), page->bytecode.size());
     if (JS::DecodeStencil(cx, decode, range, getter_AddRefs(stencil)) != JS::TranscodeResult::Ok || !stencil) {
-      return js::TakePendingFailure(cx, engine);
+      return failed();
     }
     cached = {page, stencil};
   }
   JS::InstantiateOptions instantiate(options);
   JS::RootedScript script(cx, JS::InstantiateGlobalStencil(cx, instantiate, stencil));
-  if (!script) return js::TakePendingFailure(cx, engine);
+  if (!script) return failed();
   JS::RootedValue result(cx);
-  if (!JS_ExecuteScript(cx, script, &result)) {
-    if (!engine.page_ended) return js::TakePendingFailure(cx, engine);
-    JS_ClearPendingException(cx);
-  }
+  bool completed = JS_ExecuteScript(cx, script, &result);
+  // A page stopped by a limit fails even when its end looks like a page end.
+  if (auto failure = engine.limits().Failure(path)) return failure;
+  if (!completed && !engine.page_ended) return failed();
   return std::nullopt;
 }
 

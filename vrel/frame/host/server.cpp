@@ -1,5 +1,7 @@
 #include "vrel/frame/host/server.h"
 
+#include <algorithm>
+
 #include "vrel/base/drive_map.h"
 #include "vrel/base/error.h"
 #include "vrel/frame/host/component_registry.h"
@@ -7,8 +9,12 @@
 
 namespace vrel {
 
-SiteServer::SiteServer(std::string site_root, std::string script_path, std::string codepage)
-    : site_root_(std::move(site_root)), script_path_(std::move(script_path)), codepage_(std::move(codepage)) {
+SiteServer::SiteServer(std::string site_root, std::string script_path, std::string codepage, ScriptLimits limits)
+    : site_root_(std::move(site_root)),
+      script_path_(std::move(script_path)),
+      codepage_(std::move(codepage)),
+      limits_(limits),
+      timeout_seconds_(limits.timeout_seconds) {
   while (site_root_.size() > 1 && site_root_.back() == '/') site_root_.pop_back();
 }
 
@@ -33,6 +39,8 @@ std::string SiteServer::MapPath(std::string_view path) const {
 std::string SiteServer::URLEncode(std::string_view text) const { return UrlEncodeIn(text, codepage_); }
 
 std::string SiteServer::HTMLEncode(std::string_view text) const { return HtmlEncode(text); }
+
+void SiteServer::SetScriptTimeout(int seconds) { timeout_seconds_ = std::max(seconds, limits_.timeout_seconds); }
 
 ObjectPtr SiteServer::CreateObject(std::string_view progid) const {
   return ComponentRegistry::Instance().Create(progid);
