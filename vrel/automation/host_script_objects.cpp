@@ -5,6 +5,7 @@
 
 #include "vrel/automation/class_tables.h"
 #include "vrel/automation/member_list.h"
+#include "vrel/automation/request_item.h"
 #include "vrel/base/error.h"
 
 namespace vrel {
@@ -84,17 +85,20 @@ class RequestObject : public TableObject {
   const MemberTable& Members() const override {
     static const MemberTable table = [] {
       MemberList<RequestObject> m;
-      m.Getter("Item", [](RequestObject& o, Args a) { return Variant(o.request_->Item(Name(a[0]))); },
-               {Arg("name")})
+      m.Getter(
+           "Item", [](RequestObject& o, Args a) { return Variant(NewRequestItem(o.request_->ItemValues(Name(a[0])))); },
+           {Arg("name")})
           .Default();
       m.Getter(
           "QueryString",
           [](RequestObject& o, Args a) {
-            return Variant(a[0].IsEmpty() ? o.request_->QueryString() : o.request_->QueryString(Name(a[0])));
+            if (a[0].IsEmpty()) return Variant(o.request_->QueryString());
+            return Variant(NewRequestItem(o.request_->QueryStringValues(Name(a[0]))));
           },
           {Arg("name", Variant())});
-      m.Getter("Form", [](RequestObject& o, Args a) { return Variant(o.request_->Form(Name(a[0]))); },
-               {Arg("name")});
+      m.Getter(
+          "Form", [](RequestObject& o, Args a) { return Variant(NewRequestItem(o.request_->FormValues(Name(a[0])))); },
+          {Arg("name")});
       m.Getter("Cookies", [](RequestObject& o, Args a) { return Variant(o.request_->Cookies(Name(a[0]))); },
                {Arg("name")});
       m.Getter("ServerVariables",
