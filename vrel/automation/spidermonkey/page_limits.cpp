@@ -47,6 +47,12 @@ PageLimits::PageLimits(Engine& engine, JS::HandleObject anchor)
   JS_SetGCCallback(cx_, CollectionCallback, this);
 }
 
+PageLimits::~PageLimits() {
+  // The context collects once more as it goes, after this object.
+  JS_SetGCCallback(cx_, nullptr, nullptr);
+  JS::SetOutOfMemoryCallback(cx_, nullptr, nullptr);
+}
+
 void PageLimits::Begin(const Server* server) {
   server_ = server;
   start_ = std::chrono::steady_clock::now();

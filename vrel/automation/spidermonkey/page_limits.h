@@ -27,6 +27,7 @@ class PageLimits {
  public:
   // Installs the engine's callbacks; `anchor` is a global of the engine's zone.
   PageLimits(Engine& engine, JS::HandleObject anchor);
+  ~PageLimits();
   PageLimits(const PageLimits&) = delete;
   PageLimits& operator=(const PageLimits&) = delete;
 
