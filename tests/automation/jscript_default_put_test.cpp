@@ -12,27 +12,30 @@ int Lines(const std::string& text) { return static_cast<int>(std::count(text.beg
 
 TEST(JscriptDefaultPutTest, AssignmentsToCallsBecomeReferences) {
   const std::pair<const char*, const char*> kCases[] = {
-      {"Session(\"x\") = 5;", "__vrel_ref(Session,\"x\").v = 5;"},
-      {"Application(\"n\") = Application(\"n\") + 1", "__vrel_ref(Application,\"n\").v = Application(\"n\") + 1"},
-      {"Session.Contents(\"k\") = v", "__vrel_mref(Session,\"Contents\",\"k\").v = v"},
-      {"Response.Cookies(\"u\")(\"name\") = \"a\"", "__vrel_ref(Response.Cookies(\"u\"),\"name\").v = \"a\""},
-      {"a[i, j](\"k\") = 1", "__vrel_mref(a,(i, j),\"k\").v = 1"},
-      {"this.rs(\"t\") = 1", "__vrel_mref(this,\"rs\",\"t\").v = 1"},
-      {"Reset() = 1", "__vrel_ref(Reset).v = 1"},
-      {"(pick || Session)(\"x\") = 1", "__vrel_ref((pick || Session),\"x\").v = 1"},
+      {"Session(\"x\") = 5;", "__vrel_ref(Session,void 0,\"x\").v = 5;"},
+      {"Application(\"n\") = Application(\"n\") + 1",
+       "__vrel_ref(Application,void 0,\"n\").v = Application(\"n\") + 1"},
+      {"Session.Contents(\"k\") = v", "__vrel_ref(Session,\"Contents\",\"k\").v = v"},
+      {"Response.Cookies(\"u\")(\"name\") = \"a\"", "__vrel_ref(Response.Cookies(\"u\"),void 0,\"name\").v = \"a\""},
+      {"a[i, j](\"k\") = 1", "__vrel_ref(a,(i, j),\"k\").v = 1"},
+      {"this.rs(\"t\") = 1", "__vrel_ref(this,\"rs\",\"t\").v = 1"},
+      {"Reset() = 1; o.Clear() = 2", "__vrel_ref(Reset,void 0).v = 1; __vrel_ref(o,\"Clear\").v = 2"},
+      {"(pick || Session)(\"x\") = 1", "__vrel_ref((pick || Session),void 0,\"x\").v = 1"},
       // Compound assignments, increments and decrements.
       {"Session(\"n\") += 1; Session(\"n\") >>>= 2; Session(\"s\") ||= 'a'",
-       "__vrel_ref(Session,\"n\").v += 1; __vrel_ref(Session,\"n\").v >>>= 2; __vrel_ref(Session,\"s\").v ||= 'a'"},
+       "__vrel_ref(Session,void 0,\"n\").v += 1; __vrel_ref(Session,void 0,\"n\").v >>>= 2; "
+       "__vrel_ref(Session,void 0,\"s\").v ||= 'a'"},
       {"Session(\"n\")++; --Session.Contents(\"n\")",
-       "__vrel_ref(Session,\"n\").v++; --__vrel_mref(Session,\"Contents\",\"n\").v"},
+       "__vrel_ref(Session,void 0,\"n\").v++; --__vrel_ref(Session,\"Contents\",\"n\").v"},
       // Where the left-hand side stands.
-      {"a = Session(\"x\") = 5", "a = __vrel_ref(Session,\"x\").v = 5"},
-      {"if (a) Session(\"x\") = 1; else (b)(\"k\") = 2", "if (a) __vrel_ref(Session,\"x\").v = 1; else __vrel_ref((b),\"k\").v = 2"},
-      {"d(e(\"k\") = 1) = 2", "__vrel_ref(d,__vrel_ref(e,\"k\").v = 1).v = 2"},
-      {"n = 1\n++Session(\"n\")", "n = 1\n++__vrel_ref(Session,\"n\").v"},
+      {"a = Session(\"x\") = 5", "a = __vrel_ref(Session,void 0,\"x\").v = 5"},
+      {"if (a) Session(\"x\") = 1; else (b)(\"k\") = 2",
+       "if (a) __vrel_ref(Session,void 0,\"x\").v = 1; else __vrel_ref((b),void 0,\"k\").v = 2"},
+      {"d(e(\"k\") = 1) = 2", "__vrel_ref(d,void 0,__vrel_ref(e,void 0,\"k\").v = 1).v = 2"},
+      {"n = 1\n++Session(\"n\")", "n = 1\n++__vrel_ref(Session,void 0,\"n\").v"},
       // Lines break anywhere in it and stay.
-      {"Session(\n  \"x\" // key\n) /* c */ =\n  5", "__vrel_ref(Session,\n  \"x\" // key\n).v /* c */ =\n  5"},
-      {"rs\n  .Fields(\"t\")\n  = t", "__vrel_mref(rs\n  ,\"Fields\",\"t\").v\n  = t"},
+      {"Session(\n  \"x\" // key\n) /* c */ =\n  5", "__vrel_ref(Session,void 0,\n  \"x\" // key\n).v /* c */ =\n  5"},
+      {"rs\n  .Fields(\"t\")\n  = t", "__vrel_ref(rs\n  ,\"Fields\",\"t\").v\n  = t"},
   };
   for (const auto& [code, expected] : kCases) {
     EXPECT_EQ(RewriteAssignmentsToCalls(code), expected) << code;

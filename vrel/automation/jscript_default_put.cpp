@@ -228,19 +228,20 @@ class Rewriter {
 
   void Rewrite(const CallTarget& target) {
     size_t callee_end = target.open - 1;
-    std::string function(kDefaultMemberReference);
+    Insert(Pos(target.start), std::string(kReferenceFunction) + "(");
+    bool by_name = true;
     if (Punct(callee_end, "]") && match_[callee_end] > target.start) {
       // a[i](k): the member named by an expression, which may hold a comma of its own.
-      function = kMemberReference;
       Replace(match_[callee_end], ",(");
       Replace(callee_end, ")");
     } else if (Word(callee_end) && callee_end > target.start + 1 && Punct(callee_end - 1, ".")) {
-      function = kMemberReference;
       Replace(callee_end - 1, ",");
       Replace(callee_end, "\"" + std::string(Tok(callee_end).text) + "\"");
+    } else {
+      by_name = false;
     }
-    Insert(Pos(target.start), function + "(");
-    Replace(target.open, target.close == target.open + 1 ? "" : ",");
+    std::string open = by_name ? "" : ",void 0";
+    Replace(target.open, target.close == target.open + 1 ? open : open + ",");
     Replace(target.close, ")." + std::string(kReferenceValue));
   }
 
@@ -271,8 +272,61 @@ class Rewriter {
   std::vector<Edit> edits_;
 };
 
+// The position after the blanks and comments at `pos`.
+size_t SkipBlanksAndComments(std::string_view code, size_t pos) {
+  while (pos < code.size()) {
+    char c = code[pos];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++pos;
+    } else if (code.substr(pos, 2) == "/*") {
+      size_t end = code.find("*/", pos + 2);
+      pos = end == std::string_view::npos ? code.size() : end + 2;
+    } else if (code.substr(pos, 2) == "//") {
+      pos = code.find('\n', pos);
+    } else {
+      break;
+    }
+  }
+  return std::min(pos, code.size());
+}
+
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Whether the code may hold an assignment to a call, judged from its characters alone, strings
+// and comments not told apart: tokenizing a program costs more than reading it, and most
+// programs have none. It errs only towards yes.
+bool MayAssignToCall(std::string_view code) {
+  for (size_t at = code.find(')'); at != std::string_view::npos; at = code.find(')', at + 1)) {
+    size_t pos = SkipBlanksAndComments(code, at + 1);
+    std::string_view rest = code.substr(pos);
+    if (rest.starts_with("++") || rest.starts_with("--")) return true;
+    size_t op = rest.find_first_not_of("+-*/%&|^<>?");
+    if (op == std::string_view::npos || op > 3 || rest[op] != '=') continue;
+    std::string_view prefix = rest.substr(0, op);
+    if (prefix == "<" || prefix == ">") continue;  // <= and >=
+    if (op + 1 < rest.size() && (rest[op + 1] == '=' || rest[op + 1] == '>')) continue;  // == and =>
+    return true;
+  }
+  // ++f(x) and --a.b[c](d): a name or a parenthesis after the operator, then a call or an index.
+  for (std::string_view op : {"++", "--"}) {
+    for (size_t at = code.find(op); at != std::string_view::npos; at = code.find(op, at + 2)) {
+      size_t pos = SkipBlanksAndComments(code, at + 2);
+      size_t name = pos;
+      while (pos < code.size() && (IsNameChar(code[pos]) || code[pos] == '.')) pos = SkipBlanksAndComments(code, pos + 1);
+      if (pos < code.size() && (code[pos] == '(' || (code[pos] == '[' && pos > name))) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-std::string RewriteAssignmentsToCalls(std::string_view code) { return Rewriter(code).Run(); }
+std::string RewriteAssignmentsToCalls(std::string_view code) {
+  if (!MayAssignToCall(code)) return std::string(code);
+  return Rewriter(code).Run();
+}
 
 }  // namespace vrel

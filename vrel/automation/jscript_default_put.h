@@ -3,9 +3,9 @@
 // Session("n")++. The engine refuses a call on the left of an assignment, so the page compiler
 // turns the call into a reference whose property `v` reads the call and assigns through it:
 //
-//   Session("x") = 5             ->  __vrel_ref(Session,"x").v = 5
-//   Session.Contents("k") += 1   ->  __vrel_mref(Session,"Contents","k").v += 1
-//   a[i]("k") = 1                ->  __vrel_mref(a,(i),"k").v = 1
+//   Session("x") = 5             ->  __vrel_ref(Session,void 0,"x").v = 5
+//   Session.Contents("k") += 1   ->  __vrel_ref(Session,"Contents","k").v += 1
+//   a[i]("k") = 1                ->  __vrel_ref(a,(i),"k").v = 1
 //
 // Only the left-hand side changes: the engine itself evaluates the callee, the arguments and then
 // the right-hand side, once each, reads before a compound assignment, and gives the assigned value
@@ -19,9 +19,9 @@
 
 namespace vrel {
 
-// The globals the rewritten program calls, and the property of the reference they return.
-inline constexpr std::string_view kDefaultMemberReference = "__vrel_ref";  // (callee, args...)
-inline constexpr std::string_view kMemberReference = "__vrel_mref";         // (object, name, args...)
+// The global the rewritten program calls, (object, member name, args...) with no name (undefined)
+// for the object's default member, and the property of the reference it returns.
+inline constexpr std::string_view kReferenceFunction = "__vrel_ref";
 inline constexpr std::string_view kReferenceValue = "v";
 
 // `code` with each assignment (plain or compound) and each increment or decrement of a call

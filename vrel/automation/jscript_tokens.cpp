@@ -15,6 +15,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Keywords after which an expression (and so a regular expression) may begin.
 bool OpensExpression(std::string_view word) {
+  // Most words are names: those are told apart by their first letter without a comparison.
+  if (word.size() < 2 || std::string_view("rtcdeinvy").find(word[0]) == std::string_view::npos) return false;
   static constexpr std::array<std::string_view, 12> kWords = {
       "return", "typeof", "case", "do", "else", "in", "instanceof", "new", "delete", "void", "throw", "yield"};
   return std::find(kWords.begin(), kWords.end(), word) != kWords.end();
@@ -95,6 +97,8 @@ JscriptToken JscriptLexer::RegularExpression() {
 std::vector<JscriptToken> TokenizeJscript(std::string_view code) {
   JscriptLexer lexer(code);
   std::vector<JscriptToken> tokens;
+  // About one token in five characters of page programs: one allocation for most.
+  tokens.reserve(code.size() / 4 + 16);
   while (!lexer.AtEnd()) tokens.push_back(lexer.Next());
   return tokens;
 }

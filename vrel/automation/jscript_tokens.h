@@ -33,6 +33,7 @@ class JscriptLexer {
   // The code from the current position.
   std::string_view rest() const { return code_.substr(pos_); }
 
+  // The token at the current position; only before the end.
   JscriptToken Next();
   // Passes over `length` characters that the reader took for itself; what follows is read as it
   // would have been read after them had they been a comment.

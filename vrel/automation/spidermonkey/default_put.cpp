@@ -32,7 +32,7 @@ constexpr int kMostDefaultSteps = 8;
 enum Slot { kTarget, kName, kArguments, kSlotCount };
 constexpr JSClass kReferenceClass = {"Object", JSCLASS_HAS_RESERVED_SLOTS(kSlotCount), nullptr, nullptr, nullptr,
                                      nullptr};
-// The slot of the reference functions that holds the prototype of their references.
+// The slot of the reference function that keeps the prototype of its references, once made.
 constexpr size_t kPrototypeSlot = 0;
 
 // Puts `value` through member `name` ("" for the default member) of `object` with `args`, as an
@@ -41,23 +41,23 @@ constexpr size_t kPrototypeSlot = 0;
 // arguments that are not the property's own (Session.Contents("k") = v, rs("title") = t).
 void PutThrough(Object& object, std::string_view name, std::vector<Variant> args, const Variant& value, int step = 0) {
   CallKind kind = value.IsObject() ? CallKind::PropertySet : CallKind::PropertyLet;
-  auto put = [&](auto&& call) {
+  auto with_value = [&] {
     args.push_back(value);
-    return call(std::span<Variant>(args));
+    return std::span<Variant>(args);
   };
   const MemberTable* table = MemberTableOf(object);
   if (!table) {
-    put([&](std::span<Variant> all) { return object.Invoke(name, kind, all); });
+    object.Invoke(name, kind, with_value());
     return;
   }
   const Member* member = table->Find(name);
   if (!member) {
-    put([&](std::span<Variant> all) { return table->Invoke(object, name, kind, all); });
+    table->Invoke(object, name, kind, with_value());
     return;
   }
   bool readable = (member->kinds & kGet) && !(member->kinds & kMethod);
   if ((member->kinds & (kLet | kSet)) || !readable || step >= kMostDefaultSteps) {
-    put([&](std::span<Variant> all) { return MemberTable::Call(*member, object, kind, all); });
+    MemberTable::Call(*member, object, kind, with_value());
     return;
   }
   // The property's own index arguments first; a member that checks none takes one when given one.
@@ -143,47 +143,50 @@ void AssignReference(JSContext* cx, JS::CallArgs& args) {
   PutThrough(*object, member, std::move(arguments), value);
 }
 
-// __vrel_ref(callee, args...) and __vrel_mref(object, name, args...).
-template <bool kMember>
-void MakeReference(JSContext* cx, JS::CallArgs& args) {
-  unsigned fixed = kMember ? 2 : 1;
-  JS::RootedObject prototype(cx, &::js::GetFunctionNativeReserved(&args.callee(), kPrototypeSlot).toObject());
-  JS::RootedObject reference(cx, JS_NewObjectWithGivenProto(cx, &kReferenceClass, prototype));
-  if (!reference) ThrowPending(cx);
-  unsigned count = args.length() > fixed ? args.length() - fixed : 0;
-  JS::RootedObject list(cx, JS::NewArrayObject(cx, count));
-  if (!list) ThrowPending(cx);
-  for (unsigned i = 0; i < count; ++i) {
-    if (!JS_SetElement(cx, list, i, args[fixed + i])) ThrowPending(cx);
-  }
-  JS::SetReservedSlot(reference, kTarget, args.get(0));
-  JS::SetReservedSlot(reference, kName, kMember ? args.get(1) : JS::UndefinedValue());
-  JS::SetReservedSlot(reference, kArguments, JS::ObjectValue(*list));
-  args.rval().setObject(*reference);
-}
-
-void DefineReferenceFunction(JSContext* cx, JS::HandleObject global, JS::HandleObject prototype,
-                             std::string_view name, JSNative native) {
-  std::string text(name);
-  JSFunction* function = ::js::NewFunctionWithReserved(cx, native, 1, 0, text.c_str());
-  if (!function) ThrowPending(cx);
-  JS::RootedObject object(cx, JS_GetFunctionObject(function));
-  ::js::SetFunctionNativeReserved(object, kPrototypeSlot, JS::ObjectValue(*prototype));
-  // A global that scripts can neither change nor delete.
-  if (!JS_DefineProperty(cx, global, text.c_str(), object, JSPROP_READONLY | JSPROP_PERMANENT)) ThrowPending(cx);
-}
-
-}  // namespace
-
-void DefineDefaultPut(JSContext* cx, JS::HandleObject global) {
+// The prototype of references, with `v`: made by the first reference of a page, so that a page
+// that assigns to no call pays nothing for it.
+JSObject* ReferencePrototype(JSContext* cx, JS::HandleObject function) {
+  const JS::Value& kept = ::js::GetFunctionNativeReserved(function, kPrototypeSlot);
+  if (kept.isObject()) return &kept.toObject();
   JS::RootedObject prototype(cx, JS_NewObjectWithGivenProto(cx, nullptr, nullptr));
   std::string value_name(kReferenceValue);
   if (!prototype || !JS_DefineProperty(cx, prototype, value_name.c_str(), Native<ReadReference>,
                                        Native<AssignReference>, JSPROP_PERMANENT)) {
     ThrowPending(cx);
   }
-  DefineReferenceFunction(cx, global, prototype, kDefaultMemberReference, Native<MakeReference<false>>);
-  DefineReferenceFunction(cx, global, prototype, kMemberReference, Native<MakeReference<true>>);
+  ::js::SetFunctionNativeReserved(function, kPrototypeSlot, JS::ObjectValue(*prototype));
+  return prototype;
+}
+
+// __vrel_ref(object, name, args...): a reference to the member `name` of `object` called with
+// `args`, or to the object's default member when `name` is undefined.
+void MakeReference(JSContext* cx, JS::CallArgs& args) {
+  constexpr unsigned kFixed = 2;
+  JS::RootedObject function(cx, &args.callee());
+  JS::RootedObject prototype(cx, ReferencePrototype(cx, function));
+  JS::RootedObject reference(cx, JS_NewObjectWithGivenProto(cx, &kReferenceClass, prototype));
+  if (!reference) ThrowPending(cx);
+  unsigned count = args.length() > kFixed ? args.length() - kFixed : 0;
+  JS::RootedObject list(cx, JS::NewArrayObject(cx, count));
+  if (!list) ThrowPending(cx);
+  for (unsigned i = 0; i < count; ++i) {
+    if (!JS_SetElement(cx, list, i, args[kFixed + i])) ThrowPending(cx);
+  }
+  JS::SetReservedSlot(reference, kTarget, args.get(0));
+  JS::SetReservedSlot(reference, kName, args.get(1));
+  JS::SetReservedSlot(reference, kArguments, JS::ObjectValue(*list));
+  args.rval().setObject(*reference);
+}
+
+}  // namespace
+
+void DefineDefaultPut(JSContext* cx, JS::HandleObject global) {
+  std::string name(kReferenceFunction);
+  // A global that scripts can neither change nor delete.
+  if (!::js::DefineFunctionWithReserved(cx, global, name.c_str(), Native<MakeReference>, 2,
+                                        JSPROP_READONLY | JSPROP_PERMANENT)) {
+    ThrowPending(cx);
+  }
 }
 
 }  // namespace vrel::js
