@@ -41,7 +41,7 @@ TEST(JscriptConditionalTest, DirectivesKeepTheBranchesThatHold) {
       {"/*@if (@_jscript) a = 1; @else @*/ a = 2; /*@end @*/", "a = 1;"},
       {"/*@cc_on\n  v = @_jscript_version + @_jscript_build;\n  @if (@_win16) a = 16;\n  @elif (@_win32) a = 32;\n"
        "  @else a = 0;\n  @end\n@*/",
-       "\nv = 5.8 + 18702 ;\n\na = 32;\n\n\n"},
+       "\nv = 5.8 + 16385 ;\n\na = 32;\n\n\n"},
       {"//@cc_on\n//@ x = [@_x86, @_mac, @_jscript];", "\nx = [ true , NaN , true ];"},
       // Variables, nesting, and branches that are never read.
       {"@set @v = (@_jscript_version * 10)\n@set @neg = -1\n@set @off = !@_jscript\nx = [@v, @neg, @off];",

@@ -10,8 +10,10 @@
 //   - @name in the code is the variable's value; a variable never set is NaN.
 // Conditions take numbers, true and false, variables and JavaScript's operators on them
 // (! ~ - + * / % << >> >>> < <= > >= == != === !== & ^ | && ||, parentheses). The predefined
-// variables are those of JScript 5.8 on a 32-bit Windows server: @_jscript (true),
-// @_jscript_version (5.8), @_jscript_build, @_win32 and @_x86 (true); the other platforms' are NaN.
+// variables are those of JScript 5.8 in a 32-bit worker process of a Windows server (the Jet
+// provider that sites of this kind use for Access exists only in 32 bits): @_jscript (true),
+// @_jscript_version (5.8), @_jscript_build (as ScriptEngineBuildVersion() gives it), @_win32 and
+// @_x86 (true); the other platforms' (@_win16, @_win64, @_amd64, @_mac, ...) are NaN.
 // Directives and delimiters become blanks and every line break stays, so that each line keeps its
 // number.
 #pragma once
@@ -22,7 +24,7 @@
 namespace vrel {
 
 inline constexpr double kJscriptVersion = 5.8;
-inline constexpr int kJscriptBuild = 18702;
+inline constexpr int kJscriptBuild = 16385;
 
 // `code` as JScript compiles it; the same text when it does not use conditional compilation. A
 // directive that is not well formed raises LocatedScriptError with the JScript syntax error
