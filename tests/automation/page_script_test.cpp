@@ -56,7 +56,7 @@ TEST_F(PageScriptTest, FaultsInThePageSourceAreReportedWhereTheyStand) {
   EXPECT_EQ(site_.Page("a\n\nb<% var x = 1;\n"),
             "FAILED /page.asp, line 3: error 1002: The script block has no closing %>");
   EXPECT_EQ(site_.Page("<%\nvar a = 1;\nvar = 2; %>"),
-            "FAILED /page.asp, line 3: error 1002: missing variable name");
+            "FAILED /page.asp, line 3: error 1010: Expected identifier");
   EXPECT_EQ(site_.Run("/missing.asp").failure->Text(), "/missing.asp: error 53: The page /missing.asp was not found");
 }
 
@@ -90,15 +90,15 @@ TEST_F(PageScriptTest, ErrorsInIncludedFilesNameThatFileAndLine) {
   site_.Write("/inc/broken.inc", "<%\nfunction broken() {\n  return missing.value;\n}\n%>");
   site_.Write("/inc/syntax.inc", "x\n<% var = 1; %>");
   EXPECT_EQ(site_.Page("<!--#include file=\"inc/broken.inc\"-->\n<%\nbroken(); %>"),
-            "FAILED /inc/broken.inc, line 3: error 5009: missing is not defined");
+            "FAILED /inc/broken.inc, line 3: error 5009: 'missing' is undefined");
   EXPECT_EQ(site_.Page("one\n<!--#include file=\"inc/syntax.inc\"-->"),
-            "FAILED /inc/syntax.inc, line 2: error 1002: missing variable name");
+            "FAILED /inc/syntax.inc, line 2: error 1010: Expected identifier");
   // Lines after an include still count as the page's own.
   EXPECT_EQ(site_.Page("<!--#include file=\"inc/syntax.inc\"-->", "/other.asp").substr(0, 30),
             "FAILED /inc/syntax.inc, line 2");
   site_.Write("/inc/fine.inc", "a\nb\n");
   EXPECT_EQ(site_.Page("<!--#include file=\"inc/fine.inc\"-->\n\n<% null.x; %>"),
-            "FAILED /page.asp, line 3: error 5007: null has no properties");
+            "FAILED /page.asp, line 3: error 5007: 'null' is null or not an object");
 }
 
 TEST_F(PageScriptTest, LibraryErrorsBecomeScriptExceptions) {
@@ -110,18 +110,18 @@ TEST_F(PageScriptTest, LibraryErrorsBecomeScriptExceptions) {
   EXPECT_EQ(site_.Page("<% var p = Server.CreateObject('Test.Probe');\n\np.Fail(9, 'custom text'); %>"),
             "FAILED /page.asp, line 3: error 9: custom text");
   EXPECT_EQ(site_.Page("<% try { null.x } catch (e) { Response.Write(e.number + ' ' + e.description); } %>"),
-            "5007 null has no properties");
+            "-2146823281 'null' is null or not an object");
 }
 
 TEST_F(PageScriptTest, ScriptErrorsCarryNumberAndDescription) {
   const std::pair<const char*, const char*> kCases[] = {
-      {"var e = new TypeError('t'); out = [e.number, e.description, new RangeError().number];", "5007,t,0"},
+      {"var e = new TypeError('t'); out = [e.number, e.description, new RangeError().number];", "-2146823281,t,0"},
       // The number follows the name; an assignment makes a field the error's own.
       {"var e = new Error('m'); e.name = 'SyntaxError'; var n = e.number;\n"
        "e.number = 42; e.description = 'd'; out = [n, e.number, e.description, e.message,\n"
        "  Object.keys(e).indexOf('number'), new Error().number];",
-       "1002,42,d,m,-1,0"},
-      {"var o = Object.create(Error.prototype); o.name = 'ReferenceError'; out = o.number;", "5009"},
+       "-2146827286,42,d,m,-1,0"},
+      {"var o = Object.create(Error.prototype); o.name = 'ReferenceError'; out = o.number;", "-2146823279"},
       {"var o = Object.create(Error.prototype); Object.defineProperty(o, 'name', { get: function () { throw 'x'; } });\n"
        "try { o.number; } catch (v) { out = v; }",
        "x"},

@@ -291,7 +291,7 @@ TEST(WebHostTest, EveryPageStartsFromFreshGlobalsOnItsWorker) {
     SCOPED_TRACE(between);
     EXPECT_EQ(WebSite::Send(*connection, "GET", "/taint.asp").body, "set");
     EXPECT_EQ(WebSite::Send(*connection, "GET", between).status, 200);
-    EXPECT_EQ(WebSite::Send(*connection, "GET", "/look.asp").body, "undefined,undefined,undefined,5007");
+    EXPECT_EQ(WebSite::Send(*connection, "GET", "/look.asp").body, "undefined,undefined,undefined,-2146823281");
   }
 }
 

@@ -14,7 +14,6 @@
 #include "vrel/automation/spidermonkey/proxy.h"
 #include "vrel/automation/spidermonkey/script_object.h"
 #include "vrel/automation/spidermonkey/values.h"
-#include "vrel/automation/spidermonkey/vbarray.h"
 #include "vrel/frame/host/component_registry.h"
 
 namespace vrel::js {
@@ -41,11 +40,12 @@ void Write(JSContext* cx, JS::CallArgs& args) {
   if (context && context->response) context->response->Write(text);
 }
 
-void DefineFunction(JSContext* cx, JS::HandleObject global, std::string_view name, JSNative native, unsigned nargs,
-                    unsigned attrs) {
-  std::string text(name);
-  if (!JS_DefineFunction(cx, global, text.c_str(), native, nargs, attrs)) ThrowPending(cx);
-}
+// Made when a page first names them (jscript_library.h).
+const JSFunctionSpec kHostFunctions[] = {
+    JS_FN("ByRef", Native<ByRef>, 1, 0),
+    JS_FN("ActiveXObject", Native<ActiveXObject>, 1, JSFUN_CONSTRUCTOR),
+    JS_FS_END,
+};
 
 }  // namespace
 
@@ -53,8 +53,7 @@ void PrepareRealm(JSContext* cx, JS::HandleObject global, const ObjectContext& c
   Engine& engine = ThreadEngine();
   DefineErrorFields(cx, global);
   MakeProxyRealmValues(cx, engine.realm());
-  DefineVBArray(cx, global, engine.realm());
-  DefineJscriptLibrary(cx, global);
+  DefineJscriptLibrary(cx, global, kHostFunctions);
   DefineDefaultPut(cx, global);
 
   HostScriptObjects host = MakeHostScriptObjects(context);
@@ -68,10 +67,11 @@ void PrepareRealm(JSContext* cx, JS::HandleObject global, const ObjectContext& c
     ToScriptValue(cx, Variant(object), &value);
     if (!JS_DefineProperty(cx, global, name, value, JSPROP_ENUMERATE)) ThrowPending(cx);
   }
-  DefineFunction(cx, global, "ByRef", Native<ByRef>, 1, JSPROP_ENUMERATE);
-  DefineFunction(cx, global, "ActiveXObject", Native<ActiveXObject>, 1, JSPROP_ENUMERATE | JSFUN_CONSTRUCTOR);
   // A global that scripts can neither change nor delete.
-  DefineFunction(cx, global, kWriteFunction, Native<Write>, 1, JSPROP_READONLY | JSPROP_PERMANENT);
+  const std::string write(kWriteFunction);
+  if (!JS_DefineFunction(cx, global, write.c_str(), Native<Write>, 1, JSPROP_READONLY | JSPROP_PERMANENT)) {
+    ThrowPending(cx);
+  }
 }
 
 bool IsByRefBox(JSObject* object) { return JS::GetClass(object) == &kByRefClass; }

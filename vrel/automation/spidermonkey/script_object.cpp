@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "vrel/automation/spidermonkey/error_fields.h"
 #include "vrel/automation/spidermonkey/text.h"
 #include "vrel/automation/spidermonkey/values.h"
 #include "vrel/automation/member_table.h"
@@ -47,7 +48,8 @@ ScriptFailure FailureOf(JSContext* cx, JS::HandleValue thrown, Engine& engine) {
     JS::RootedObject error(cx, &thrown.toObject());
     JS::RootedValue value(cx);
     ReadProperty(cx, error, "number", &value);
-    failure.number = value.isNumber() ? static_cast<int>(value.toNumber()) : 0;
+    // The page's error display names the code, as the classic host's did ("error 5007").
+    failure.number = value.isNumber() ? JscriptCode(value.toNumber()) : 0;
     ReadProperty(cx, error, "description", &value);
     if (value.isUndefined()) ReadProperty(cx, error, "message", &value);
     failure.description = value.isUndefined() ? TextOf(cx, thrown) : TextOf(cx, value);

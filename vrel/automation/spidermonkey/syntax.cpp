@@ -1,6 +1,7 @@
 #include "vrel/automation/script_syntax.h"
 #include "vrel/automation/spidermonkey/compile_program.h"
 #include "vrel/automation/spidermonkey/engine.h"
+#include "vrel/automation/spidermonkey/error_fields.h"
 #include "vrel/automation/spidermonkey/script_object.h"
 #include "vrel/automation/spidermonkey/text.h"
 
@@ -17,8 +18,17 @@ std::optional<ScriptSyntaxError> CheckScriptSyntax(std::string_view code, const 
     JS::CompileOptions options(cx);
     options.setFileAndLine(name.c_str(), 1);
     if (!js::CompileProgram(cx, options, js::ScriptUnits(code))) {
+      // This global has no error fields: JScript's code and words come from the error itself.
+      JS::RootedValue thrown(cx);
+      js::JscriptError jscript;
+      if (JS_GetPendingException(cx, &thrown) && thrown.isObject()) {
+        JS::RootedObject object(cx, &thrown.toObject());
+        jscript = js::JscriptErrorOf(cx, object);
+      }
       ScriptFailure failure = js::TakePendingFailure(cx, engine);
-      error = ScriptSyntaxError{failure.line, failure.description};
+      std::string message = jscript.code ? jscript.description + " (" + std::to_string(jscript.code) + ")"
+                                         : failure.description;
+      error = ScriptSyntaxError{failure.line, std::move(message)};
     }
   }
   engine.EndPage();

@@ -71,6 +71,20 @@ void Construct(JSContext* cx, JS::CallArgs& args) {
   args.rval().setObject(*NewVBArray(cx, *array));
 }
 
+// The prototype of the page's VBArrays, made when the page first needs it: most pages never do.
+JSObject* Prototype(JSContext* cx) {
+  RealmValues& values = ThreadEngine().realm();
+  if (values.vbarray_prototype.initialized()) return values.vbarray_prototype;
+  static const JSFunctionSpec kMethods[] = {
+      JS_FN("ubound", Native<UBound>, 1, 0),       JS_FN("lbound", Native<LBound>, 1, 0),
+      JS_FN("getItem", Native<GetItem>, 2, 0),     JS_FN("toArray", Native<ToArray>, 0, 0),
+      JS_FN("dimensions", Native<Dimensions>, 0, 0), JS_FS_END};
+  JS::RootedObject proto(cx, JS_NewPlainObject(cx));
+  if (!proto || !JS_DefineFunctions(cx, proto, kMethods)) ThrowPending(cx);
+  values.vbarray_prototype.init(cx, proto);
+  return proto;
+}
+
 }  // namespace
 
 const Variant* VBArrayOf(JSObject* object) {
@@ -80,31 +94,25 @@ const Variant* VBArrayOf(JSObject* object) {
 }
 
 JSObject* NewVBArray(JSContext* cx, const Variant& array) {
-  Engine& engine = ThreadEngine();
-  JS::RootedObject proto(cx, engine.realm().vbarray_prototype);
+  JS::RootedObject proto(cx, Prototype(cx));
   JS::RootedObject object(cx, JS_NewObjectWithGivenProto(cx, &kArrayClass, proto));
   if (!object) ThrowPending(cx);
   auto* data = new ArrayData(array);
   JS::SetReservedSlot(object, 0, JS::PrivateValue(data));
-  engine.Hold(data);
+  ThreadEngine().Hold(data);
   return object;
 }
 
-void DefineVBArray(JSContext* cx, JS::HandleObject global, RealmValues& values) {
-  static const JSFunctionSpec kMethods[] = {
-      JS_FN("ubound", Native<UBound>, 1, 0),       JS_FN("lbound", Native<LBound>, 1, 0),
-      JS_FN("getItem", Native<GetItem>, 2, 0),     JS_FN("toArray", Native<ToArray>, 0, 0),
-      JS_FN("dimensions", Native<Dimensions>, 0, 0), JS_FS_END};
-  JSFunction* constructor = JS_DefineFunction(cx, global, "VBArray", Native<Construct>, 1, JSFUN_CONSTRUCTOR);
+JSObject* NewVBArrayConstructor(JSContext* cx) {
+  JSFunction* constructor = JS_NewFunction(cx, Native<Construct>, 1, JSFUN_CONSTRUCTOR, "VBArray");
   if (!constructor) ThrowPending(cx);
   JS::RootedObject constructor_object(cx, JS_GetFunctionObject(constructor));
-  JS::RootedObject proto(cx, JS_NewPlainObject(cx));
-  if (!proto || !JS_DefineFunctions(cx, proto, kMethods) ||
-      !JS_DefineProperty(cx, constructor_object, "prototype", proto, JSPROP_PERMANENT | JSPROP_READONLY) ||
+  JS::RootedObject proto(cx, Prototype(cx));
+  if (!JS_DefineProperty(cx, constructor_object, "prototype", proto, JSPROP_PERMANENT | JSPROP_READONLY) ||
       !JS_DefineProperty(cx, proto, "constructor", constructor_object, 0)) {
     ThrowPending(cx);
   }
-  values.vbarray_prototype.init(cx, proto);
+  return constructor_object;
 }
 
 }  // namespace vrel::js

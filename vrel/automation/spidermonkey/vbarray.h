@@ -22,7 +22,7 @@ JSObject* NewVBArray(JSContext* cx, const Variant& array);
 // The array a VBArray object holds; null for any other object.
 const Variant* VBArrayOf(JSObject* object);
 
-// Defines the VBArray constructor on the page's global and keeps its prototype in `values`.
-void DefineVBArray(JSContext* cx, JS::HandleObject global, RealmValues& values);
+// The VBArray constructor of the running page, sharing the prototype of its VBArrays.
+JSObject* NewVBArrayConstructor(JSContext* cx);
 
 }  // namespace vrel::js
