@@ -89,6 +89,8 @@ TEST_F(JscriptIdiomsTest, ConditionalCompilationAsJscriptReadsIt) {
       {"<% /*@cc_on @set @level = 2 @*/ %>a<% /*@if (@level > 1) Response.Write('b'); @end @*/ %>"
        "<%= /*@ @level * 10 + @_win32 + @*/ 0 %>",
        "ab21"},
+      // The classic test for a JScript engine.
+      {"<%= /*@cc_on!@*/false %>", "True"},
       // Without @cc_on, comments are comments.
       {"<% var x = 1; /*@author somebody @*/ // @if (x)\nResponse.Write(x); %>", "1"},
   };
