@@ -5,6 +5,10 @@
 // its time or holds more heap than its limit. Either ends the page the way a page end does, with an
 // error no catch clause sees, and the run fails with the classic error: ASP 0113 (script timed out)
 // or 7 (out of memory). The thread's context stays sound for the next page.
+//
+// The collected heap is refused past the limit at once; memory outside it (string characters,
+// array elements) is measured at the checks, so one large step (a string doubled) may pass the
+// limit by its own size before the page is stopped.
 #pragma once
 
 #include <jsapi.h>
