@@ -311,9 +311,11 @@ bool MayAssignToCall(std::string_view code) {
     return true;
   }
   // ++f(x) and --a.b[c](d): a name or a parenthesis after the operator, then a call or an index.
-  for (std::string_view op : {"++", "--"}) {
-    for (size_t at = code.find(op); at != std::string_view::npos; at = code.find(op, at + 2)) {
-      size_t pos = SkipBlanksAndComments(code, at + 2);
+  for (char sign : {'+', '-'}) {
+    for (size_t at = code.find(sign); at != std::string_view::npos; at = code.find(sign, at + 1)) {
+      if (at + 1 >= code.size() || code[at + 1] != sign) continue;
+      ++at;
+      size_t pos = SkipBlanksAndComments(code, at + 1);
       size_t name = pos;
       while (pos < code.size() && (IsNameChar(code[pos]) || code[pos] == '.')) pos = SkipBlanksAndComments(code, pos + 1);
       if (pos < code.size() && (code[pos] == '(' || (code[pos] == '[' && pos > name))) return true;
