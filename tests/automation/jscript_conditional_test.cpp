@@ -36,8 +36,7 @@ TEST(JscriptConditionalTest, ProgramsWithoutItKeepTheirComments) {
 TEST(JscriptConditionalTest, DirectivesKeepTheBranchesThatHold) {
   const std::pair<const char*, const char*> kCases[] = {
       // The reference's own forms: the code in special comments, the other engines' code after it.
-      {"/*@cc_on @*/\n/*@if (@_jscript_version >= 5)\na = 1;\n@else @*/\na = 2;\n/*@end @*/",
-       "\n\na = 1;\n\n\n"},
+      {"/*@cc_on @*/\n/*@if (@_jscript_version >= 5)\na = 1;\n@else @*/\na = 2;\n/*@end @*/", "\n\na = 1;\n\n\n"},
       {"/*@if (@_jscript) a = 1; @else @*/ a = 2; /*@end @*/", "a = 1;"},
       {"/*@cc_on\n  v = @_jscript_version + @_jscript_build;\n  @if (@_win16) a = 16;\n  @elif (@_win32) a = 32;\n"
        "  @else a = 0;\n  @end\n@*/",

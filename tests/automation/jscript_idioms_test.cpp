@@ -43,7 +43,8 @@ TEST_F(JscriptIdiomsTest, AssignmentsToCallsPutTheDefaultMember) {
        "8"},
       // Right-hand sides that run over lines, without semicolons.
       {"<%\nSession(\"a\") = 1 +\n  2\nSession(\"b\") = \"x\"\n"
-       "Session(\"c\") = (function () {\n  return 'y' })()\nResponse.Write(Session(\"a\") + Session(\"b\") + Session(\"c\"))\n%>",
+       "Session(\"c\") = (function () {\n  return 'y' })()\nResponse.Write(Session(\"a\") + Session(\"b\") + "
+       "Session(\"c\"))\n%>",
        "3xy"},
       // Callee, arguments, then the right-hand side, each once.
       {"<% var log = [];\nfunction who() { log.push('callee'); return Session; }\n"
@@ -100,8 +101,9 @@ TEST_F(JscriptIdiomsTest, ConditionalCompilationAsJscriptReadsIt) {
 }
 
 TEST_F(JscriptIdiomsTest, TheCheckerReadsTheIdiomsAsThePageRunnerDoes) {
-  site_.Write("/idioms.asp",
-              "<% Session(\"x\") = 1; Session.Contents(\"k\") += 1;\n/*@cc_on @if (@_jscript) @*/ var a = 1; /*@end @*/ %>");
+  site_.Write(
+      "/idioms.asp",
+      "<% Session(\"x\") = 1; Session.Contents(\"k\") += 1;\n/*@cc_on @if (@_jscript) @*/ var a = 1; /*@end @*/ %>");
   EXPECT_TRUE(CheckPage(site_.root(), "/idioms.asp", "utf-8").empty());
 }
 

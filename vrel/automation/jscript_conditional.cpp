@@ -121,9 +121,9 @@ class Expression {
   std::pair<std::string_view, int> PeekOperator() {
     SkipBlanks();
     static constexpr std::pair<std::string_view, int> kOperators[] = {
-        {"===", 6}, {"!==", 6}, {">>>", 8}, {"||", 1}, {"&&", 2}, {"==", 6}, {"!=", 6}, {"<=", 7}, {">=", 7},
-        {"<<", 8},  {">>", 8},  {"|", 3},   {"^", 4},  {"&", 5},  {"<", 7},  {">", 7},  {"+", 9},  {"-", 9},
-        {"*", 10},  {"/", 10},  {"%", 10}};
+        {"===", 6}, {"!==", 6}, {">>>", 8}, {"||", 1}, {"&&", 2}, {"==", 6}, {"!=", 6},
+        {"<=", 7},  {">=", 7},  {"<<", 8},  {">>", 8}, {"|", 3},  {"^", 4},  {"&", 5},
+        {"<", 7},   {">", 7},   {"+", 9},   {"-", 9},  {"*", 10}, {"/", 10}, {"%", 10}};
     std::string_view rest = text_.substr(pos_);
     for (const auto& [op, precedence] : kOperators) {
       if (rest.starts_with(op)) return {op, precedence};
@@ -146,8 +146,7 @@ class Expression {
     if (op == "||") return a.ToBoolean() ? a : b;
     if (op == "&&") return a.ToBoolean() ? b : a;
     if (op == "===" || op == "!==") {
-      bool same = a.is_boolean == b.is_boolean &&
-                  (a.is_boolean ? a.boolean == b.boolean : a.number == b.number);
+      bool same = a.is_boolean == b.is_boolean && (a.is_boolean ? a.boolean == b.boolean : a.number == b.number);
       return Value::Boolean(op == "===" ? same : !same);
     }
     if (op == "==" || op == "!=") {
@@ -258,8 +257,7 @@ class Preprocessor {
       } else if (rest[0] == '@' && (on_ || Activates(rest.substr(1)))) {
         on_ = true;
         Directive(rest);
-      } else if (size_t close; in_comment_ && rest.starts_with("//") &&
-                               (close = rest.find("@*/")) < rest.find('\n')) {
+      } else if (size_t close; in_comment_ && rest.starts_with("//") && (close = rest.find("@*/")) < rest.find('\n')) {
         // A line comment inside /*@ ... @*/ ends where the comment does.
         Keep(rest.substr(0, close));
         lexer_.Skip(close);
@@ -273,10 +271,10 @@ class Preprocessor {
 
  private:
   struct Branch {
-    bool active;     // this branch's text is kept
-    bool taken;      // a branch of this @if was kept, or none may be
+    bool active;  // this branch's text is kept
+    bool taken;   // a branch of this @if was kept, or none may be
     bool seen_else;
-    size_t offset;   // of the @if
+    size_t offset;  // of the @if
   };
 
   bool Active() const { return branches_.empty() || branches_.back().active; }

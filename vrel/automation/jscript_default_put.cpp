@@ -13,16 +13,16 @@ namespace {
 // Reserved words but `this`: none of them starts or ends a callee.
 bool IsReservedWord(std::string_view word) {
   static constexpr std::array<std::string_view, 36> kWords = {
-      "break",  "case",   "catch",  "class",    "const",   "continue", "debugger",   "default", "delete",
-      "do",     "else",   "enum",   "export",   "extends", "false",    "finally",    "for",     "function",
-      "if",     "import", "in",     "instanceof", "new",   "null",     "return",     "super",   "switch",
-      "throw",  "true",   "try",    "typeof",   "var",     "void",     "while",      "with",    "yield"};
+      "break", "case",   "catch", "class",      "const",   "continue", "debugger", "default", "delete",
+      "do",    "else",   "enum",  "export",     "extends", "false",    "finally",  "for",     "function",
+      "if",    "import", "in",    "instanceof", "new",     "null",     "return",   "super",   "switch",
+      "throw", "true",   "try",   "typeof",     "var",     "void",     "while",    "with",    "yield"};
   return std::find(kWords.begin(), kWords.end(), word) != kWords.end();
 }
 
 // The operators that may stand before "=" in a compound assignment.
 bool IsCompoundPrefix(std::string_view op) {
-  static constexpr std::array<std::string_view, 15> kOps = {"+",  "-",  "*",  "/",   "%",  "&",  "|", "^",
+  static constexpr std::array<std::string_view, 15> kOps = {"+",  "-",  "*",   "/",  "%",  "&",  "|", "^",
                                                             "<<", ">>", ">>>", "**", "&&", "||", "??"};
   return std::find(kOps.begin(), kOps.end(), op) != kOps.end();
 }
@@ -185,7 +185,7 @@ class Rewriter {
   bool ClosesStatementHead(size_t k) const {
     size_t open = match_[k];
     if (open == kNone || open == 0 || !Word(open - 1)) return false;
-    static constexpr std::array<std::string_view, 7> kHeads = {"if",   "while", "for",     "with",
+    static constexpr std::array<std::string_view, 7> kHeads = {"if",     "while", "for",     "with",
                                                                "switch", "catch", "function"};
     std::string_view word = Tok(open - 1).text;
     if (std::find(kHeads.begin(), kHeads.end(), word) != kHeads.end()) return true;
@@ -317,7 +317,9 @@ bool MayAssignToCall(std::string_view code) {
       ++at;
       size_t pos = SkipBlanksAndComments(code, at + 1);
       size_t name = pos;
-      while (pos < code.size() && (IsNameChar(code[pos]) || code[pos] == '.')) pos = SkipBlanksAndComments(code, pos + 1);
+      while (pos < code.size() && (IsNameChar(code[pos]) || code[pos] == '.')) {
+        pos = SkipBlanksAndComments(code, pos + 1);
+      }
       if (pos < code.size() && (code[pos] == '(' || (code[pos] == '[' && pos > name))) return true;
     }
   }

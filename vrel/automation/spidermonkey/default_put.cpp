@@ -106,9 +106,7 @@ void ReadReference(JSContext* cx, JS::CallArgs& args) {
 }
 
 // The library object a value stands for, or null.
-ObjectPtr HostObject(JS::HandleValue value) {
-  return value.isObject() ? ProxiedObject(&value.toObject()) : nullptr;
-}
+ObjectPtr HostObject(JS::HandleValue value) { return value.isObject() ? ProxiedObject(&value.toObject()) : nullptr; }
 
 // reference.v = value: the put through the callee's default member, or through the member named.
 void AssignReference(JSContext* cx, JS::CallArgs& args) {
