@@ -60,6 +60,7 @@ TEST_F(JscriptIdiomsTest, AssignmentsToCallsPutTheDefaultMember) {
        "5003 Cannot assign to a function result|438|438"},
   };
   for (const auto& [page, expected] : kPages) EXPECT_EQ(site_.Page(page), expected) << page;
+  EXPECT_EQ(site_.Page("Session('j') = 'js'; Response.Write(Session('j'));", "/plain.js"), "js");
 }
 
 TEST_F(JscriptIdiomsTest, AFieldOfARecordsetIsPutThroughTheRecordset) {
