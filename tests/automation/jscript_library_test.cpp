@@ -120,6 +120,8 @@ TEST_F(JscriptLibraryTest, EnumeratorWalksCollectionsAndArrays) {
        "k1,k2|v1,v2|k1,k2"},
       {page("Session('first') = 1; Session('second') = 2; out = walk(Session.Contents);"), "first,second"},
       {page("out = walk() + '|' + walk([]);"), "|"},
+      // An item of a request collection: the values sent under its name.
+      {page("out = walk(Request.QueryString('a')) + '|' + walk(Request.QueryString('none'));"), "1,2|"},
       // Past the end item() is undefined and moveNext stays; moveFirst starts again.
       {page("var e = new Enumerator(['x']); e.moveNext(); e.moveNext();\n"
             "out = [e.atEnd(), e.item(), (e.moveFirst(), e.item())].join();"),
@@ -131,8 +133,10 @@ TEST_F(JscriptLibraryTest, EnumeratorWalksCollectionsAndArrays) {
       {page("try { Enumerator.prototype.atEnd.call({}); } catch (e) { out = (e.number & 0xFFFF) + ' ' + e.name; }"),
        "5015 TypeError"},
   };
+  PageRequest request;
+  request.query_string = "a=1&a=2&b=3";
   for (const auto& [code, expected] : cases) {
-    EXPECT_EQ(site_.Page("<% var out; " + code + "\nResponse.Write(out); %>"), expected) << code;
+    EXPECT_EQ(site_.Page("<% var out; " + code + "\nResponse.Write(out); %>", "/page.asp", request), expected) << code;
   }
 }
 

@@ -1,12 +1,14 @@
 #include "vrel/automation/spidermonkey/enumerator.h"
 
 #include <js/Array.h>
+#include <js/CallAndConstruct.h>
 #include <js/Object.h>
 #include <js/PropertyAndElement.h>
 
 #include <optional>
 #include <vector>
 
+#include "vrel/automation/spidermonkey/engine.h"
 #include "vrel/automation/spidermonkey/error_fields.h"
 #include "vrel/automation/spidermonkey/native.h"
 #include "vrel/automation/spidermonkey/proxy.h"
@@ -64,6 +66,13 @@ std::optional<std::vector<Variant>> CollectionItems(Object& object) {
   return items;
 }
 
+bool IsPropertyFunction(JSContext* cx, JS::HandleObject object) {
+  JS::RootedObject proto(cx);
+  if (!JS_GetPrototype(cx, object, &proto)) ThrowPending(cx);
+  RealmValues& realm = ThreadEngine().realm();
+  return proto && realm.property_function_prototype.initialized() && proto == realm.property_function_prototype;
+}
+
 // The script array of what `source` enumerates.
 JSObject* ItemsOf(JSContext* cx, JS::HandleValue source) {
   JS::RootedObject items(cx, JS::NewArrayObject(cx, 0));
@@ -72,6 +81,17 @@ JSObject* ItemsOf(JSContext* cx, JS::HandleValue source) {
   if (!source.isObject()) RaiseJscriptError(cx, kNotACollection, "Object not a collection");
   JS::RootedObject object(cx, &source.toObject());
   JS::RootedValue item(cx);
+  // A property of a library object read without its index (Request.Form): its value.
+  if (IsPropertyFunction(cx, object)) {
+    if (!JS::Call(cx, JS::UndefinedHandleValue, source, JS::HandleValueArray::empty(), &item)) {
+      if (!JS_IsExceptionPending(cx)) ThrowPending(cx);  // the page has ended
+      JS_ClearPendingException(cx);
+      RaiseJscriptError(cx, kNotACollection, "Object not a collection");
+    }
+    JS::RootedObject value(cx, item.isObject() ? &item.toObject() : nullptr);
+    if (value && IsPropertyFunction(cx, value)) RaiseJscriptError(cx, kNotACollection, "Object not a collection");
+    return ItemsOf(cx, item);
+  }
   bool is_array = false;
   if (!JS::IsArrayObject(cx, object, &is_array)) ThrowPending(cx);
   if (is_array) {
