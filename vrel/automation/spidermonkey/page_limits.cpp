@@ -134,6 +134,7 @@ void PageLimits::OnCollection() {
 }
 
 size_t PageLimits::HeapBytes() {
+  if (!memory_) return 0;  // the engine had no memory for its measure; the collected heap is still refused
   JSAutoRealm realm(cx_, memory_);
   JS::RootedValue value(cx_);
   double bytes = 0;
