@@ -55,6 +55,11 @@ TEST_F(JscriptLibraryTest, EngineErrorsCarryJscriptNumbersAndDescriptions) {
   }
   // A number the page gives an error is kept as given; the message stays the engine's own.
   ExpectPages({
+      {"try { throw new Error(42, 'the answer'); } catch (e) {\n"
+       "  out = [e.number, e.description, e.message, e instanceof Error, e.constructor === Error]; }",
+       "42,the answer,the answer,true,true"},
+      {"var e = Error(-2146823281); out = [e.number & 0xFFFF, e.description === '', new Error('text').number];",
+       "5007,true,0"},
       {"var e = new Error('m'); e.number = 5; e.description = 'd'; out = [e.number, e.description, e.message];",
        "5,d,m"},
       {"try { missing; } catch (e) { out = e.message + '|' + (e instanceof ReferenceError); }",

@@ -1,9 +1,11 @@
 #include "vrel/automation/spidermonkey/error_fields.h"
 
+#include <js/CallAndConstruct.h>
 #include <js/Conversions.h>
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
 #include <js/PropertyAndElement.h>
+#include <jsfriendapi.h>
 
 #include <cmath>
 
@@ -177,6 +179,29 @@ void Field(JSContext* cx, JS::CallArgs& args) {
   args.rval().setString(text);
 }
 
+// JScript's Error constructor: new Error(number, description) and new Error(number) make an error
+// of that number; any other arguments make one as the engine does. The engine's constructor is in
+// the reserved slot.
+void ConstructError(JSContext* cx, JS::CallArgs& args) {
+  JS::RootedValue engine_error(cx, ::js::GetFunctionNativeReserved(&args.callee(), 0));
+  JS::RootedObject error(cx);
+  bool numbered = args.length() > 0 && args[0].isNumber();
+  if (!numbered) {
+    if (!JS::Construct(cx, engine_error, JS::HandleValueArray::fromMarkedLocation(args.length(), args.array()),
+                       &error)) {
+      ThrowPending(cx);
+    }
+    args.rval().setObject(*error);
+    return;
+  }
+  JS::RootedValueArray<1> message(cx);
+  message[0].set(args.get(1).isUndefined() ? JS_GetEmptyStringValue(cx) : args[1]);
+  if (!JS::Construct(cx, engine_error, message, &error) || !JS_DefineProperty(cx, error, "number", args[0], 0)) {
+    ThrowPending(cx);
+  }
+  args.rval().setObject(*error);
+}
+
 const JSErrorFormatString kTypeErrorFormat = {"JSMSG_JSCRIPT_TYPE_ERROR", "{0}", 1, JSEXN_TYPEERR};
 
 const JSErrorFormatString* TypeErrorFormat(void*, const unsigned) { return &kTypeErrorFormat; }
@@ -235,7 +260,7 @@ JscriptError JscriptErrorOf(JSContext* cx, JS::HandleObject error) {
   return JscriptErrorOf(read("name"), read("message"));
 }
 
-void DefineErrorFields(JSContext* cx, JS::HandleObject) {
+void DefineErrorFields(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject prototype(cx, JS::GetRealmErrorPrototype(cx));
   if (!prototype) ThrowPending(cx);
   JSFunction* number = JS_NewFunction(cx, Native<Field<true>>, 1, 0, "number");
@@ -246,6 +271,18 @@ void DefineErrorFields(JSContext* cx, JS::HandleObject) {
   JS::RootedObject description_field(cx, JS_GetFunctionObject(description));
   if (!JS_DefineProperty(cx, prototype, "number", number_field, number_field, 0) ||
       !JS_DefineProperty(cx, prototype, "description", description_field, description_field, 0)) {
+    ThrowPending(cx);
+  }
+
+  JS::RootedObject engine_error(cx);
+  if (!JS_GetClassObject(cx, JSProto_Error, &engine_error)) ThrowPending(cx);
+  JSFunction* constructor = ::js::NewFunctionWithReserved(cx, Native<ConstructError>, 1, JSFUN_CONSTRUCTOR, "Error");
+  if (!constructor) ThrowPending(cx);
+  JS::RootedObject constructor_object(cx, JS_GetFunctionObject(constructor));
+  ::js::SetFunctionNativeReserved(constructor_object, 0, JS::ObjectValue(*engine_error));
+  if (!JS_DefineProperty(cx, constructor_object, "prototype", prototype, JSPROP_PERMANENT | JSPROP_READONLY) ||
+      !JS_DefineProperty(cx, prototype, "constructor", constructor_object, 0) ||
+      !JS_DefineProperty(cx, global, "Error", constructor_object, 0)) {
     ThrowPending(cx);
   }
 }

@@ -4,7 +4,8 @@
 // raised gets the code and text JScript gives for the same fault ("'x' is undefined" for a name
 // not defined, 5009); any other error keeps its message, with a code by its name (5007 for a
 // TypeError, 5009 for a ReferenceError, 1002 for a SyntaxError) or 0. Both are read through
-// Error.prototype; assigning one makes it the error's own.
+// Error.prototype; assigning one makes it the error's own. The page's Error takes JScript's
+// arguments too: new Error(number, description).
 #pragma once
 
 #include <jsapi.h>
@@ -31,7 +32,8 @@ JscriptError JscriptErrorOf(std::string_view name, std::string_view message);
 // The same for a thrown value: its name and message read without running script getters' errors.
 JscriptError JscriptErrorOf(JSContext* cx, JS::HandleObject error);
 
-// Puts them on the Error.prototype of the page's global; throws when the engine cannot.
+// Puts them on the Error.prototype of the page's global, and JScript's Error on the global;
+// throws when the engine cannot.
 void DefineErrorFields(JSContext* cx, JS::HandleObject global);
 
 // Throws a TypeError with JScript's number for `code` and `description` as a script error, for
