@@ -107,6 +107,9 @@ TEST_F(JscriptLibraryTest, ScriptEngineFunctions) {
        "JScript 5 8 16385"},
       {"out = ScriptEngineMajorVersion() + '.' + ScriptEngineMinorVersion() >= 5.5;", "true"},
       {"CollectGarbage(); out = typeof CollectGarbage;", "function"},
+      {"var d = new ActiveXObject('Scripting.Dictionary'); d.Add('k', 1);\n"
+       "try { new ActiveXObject('No.Such'); } catch (e) { out = d.Count + ' ' + (e.number & 0xFFFF); }",
+       "1 429"},
       // Names of the library are the page's to take.
       {"var ScriptEngine = 'mine'; out = ScriptEngine;", "mine"},
       {"function VBArray() { return 'own'; } out = VBArray();", "own"},
@@ -195,8 +198,9 @@ TEST_F(JscriptLibraryTest, GetVarDateGivesTheLibraryADate) {
   ExpectPages({
       {"var d = Server.CreateObject('Scripting.Dictionary'); var when = new Date(2009, 0, 20, 8, 30);\n"
        "d.Add('when', when.getVarDate()); var back = d('when');\n"
-       "out = [back instanceof Date, back.getTime() == when.getTime(), String(when.getVarDate())];",
-       "true,true,2009-1-20 8:30:00"},
+       "out = [back instanceof Date, back.getTime() == when.getTime(), String(when.getVarDate()),\n"
+       "  typeof when.getVarDate()];",
+       "true,true,2009-1-20 8:30:00,object"},
       {"try { Date.prototype.getVarDate.call({}); } catch (e) { out = e.number & 0xFFFF; }", "5006"},
   });
   // A date the library hands over shares the prototype of the page's dates.

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 
+#include "vrel/automation/member_list.h"
 #include "vrel/automation/spidermonkey/error_fields.h"
 #include "vrel/automation/spidermonkey/jscript_date_parse.h"
 #include "vrel/automation/spidermonkey/engine.h"
@@ -25,15 +26,19 @@ namespace {
 
 constexpr int kDateExpected = 5006;
 
-// A date as the library's value: what getVarDate gives.
-class VarDate : public Object, public ValueObject {
+// A date as the library's value: what getVarDate gives. Its default member is the value, read
+// without arguments: a script keeps it as an object, and writes it as the host writes dates.
+class VarDate : public TableObject, public ValueObject {
  public:
   explicit VarDate(double serial) : serial_(serial) {}
-  std::string TypeName() const override { return "Date"; }
   Variant Value() const override { return Variant::Date(serial_); }
-  Variant Invoke(std::string_view name, CallKind kind, std::span<Variant> args) override {
-    if (name.empty() && args.empty() && (kind == CallKind::PropertyGet || kind == CallKind::Method)) return Value();
-    return Object::Invoke(name, kind, args);
+  const MemberTable& Members() const override {
+    static const MemberTable table = [] {
+      MemberList<VarDate> m;
+      m.Getter("Value", [](VarDate& d, Args) { return d.Value(); }).Default();
+      return MemberTable("Date", m.Take());
+    }();
+    return table;
   }
 
  private:
