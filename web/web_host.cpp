@@ -259,9 +259,7 @@ class Exchange {
       response_.add(name, value);
     }
     for (const ResponseCookie& c : page.cookies()) {
-      std::string line = UrlEncodeIn(c.name, charset) + "=" + UrlEncodeIn(c.value, charset) + "; path=" + c.path;
-      if (!c.expires.empty()) line += "; expires=" + c.expires;
-      if (c.http_only) line += "; HttpOnly";
+      std::string line = SetCookieText(c, [&](std::string_view text) { return UrlEncodeIn(text, charset); });
       if (HasLineBreak(line)) continue;
       response_.add("Set-Cookie", line);
     }

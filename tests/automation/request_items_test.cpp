@@ -23,8 +23,8 @@ TEST(RequestItemsTest, AnItemHoldsEveryValueOfItsName) {
     const char* code;
     const char* output;
   } cases[] = {
-      {"var a = Request.QueryString('a'); Response.Write([typeof a, a.Count, a.Item(1), a.Item(2), a + ''].join('|'))",
-       "object|2|1|2|1, 2"},
+      {"var a = Request.QueryString('a'); Response.Write([a.Count, a.Item(1), a.Item(2), a(2), a + ''].join('|'))",
+       "2|1|2|2|1, 2"},
       {"Response.Write(Request.Form('TAG').Count + ' ' + Request.Form('tag') + ' ' + Request('t') + Request('b'))",
        "2 p, q 标题x"},
       {"Response.Write((Request.QueryString('b') == 'x') + '')", "true"},

@@ -94,10 +94,7 @@ void WriteHead(const PageResult& r, size_t length, std::ostream& out) {
   if (!r.location.empty()) out << "Location: " << r.location << "\r\n";
   for (const auto& [name, value] : r.headers) out << name << ": " << value << "\r\n";
   for (const ResponseCookie& c : r.cookies) {
-    out << "Set-Cookie: " << c.name << '=' << c.value << "; path=" << c.path;
-    if (!c.expires.empty()) out << "; expires=" << c.expires;
-    if (c.http_only) out << "; HttpOnly";
-    out << "\r\n";
+    out << "Set-Cookie: " << SetCookieText(c, [](std::string_view text) { return std::string(text); }) << "\r\n";
   }
   out << "Content-Length: " << length << "\r\n\r\n";
 }

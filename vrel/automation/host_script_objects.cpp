@@ -6,6 +6,7 @@
 #include "vrel/automation/class_tables.h"
 #include "vrel/automation/member_list.h"
 #include "vrel/automation/request_item.h"
+#include "vrel/automation/response_cookie.h"
 #include "vrel/base/error.h"
 
 namespace vrel {
@@ -134,12 +135,22 @@ class ResponseObject : public TableObject {
       m.Procedure("Flush", {}, ignored);
       m.Procedure("AddHeader", {Arg("name"), Arg("value")},
                   [](ResponseObject& o, Args a) { o.response_->AddHeader(a[0].ToString(), a[1].Text()); });
-      m.Procedure("Cookies", {Arg("name"), Arg("value")}, [](ResponseObject& o, Args a) {
-        ResponseCookie cookie;
-        cookie.name = a[0].ToString();
-        cookie.value = a[1].Text();
-        o.response_->SetCookie(std::move(cookie));
-      });
+      // Response.Cookies("u") is the cookie to set; Response.Cookies("u") = "a" sets its value, and
+      // so does the call with the value as a second argument.
+      m.Property(
+          "Cookies", kGet | kLet,
+          [](ResponseObject& o, Args a) {
+            ObjectPtr cookie = NewResponseCookie(o.response_, a[0].ToString());
+            if (a[1].IsEmpty()) return Variant(std::move(cookie));
+            Variant value[] = {a[1]};
+            cookie->Invoke("", CallKind::PropertyLet, value);
+            return Variant();
+          },
+          [](ResponseObject& o, Args a) {
+            Variant value[] = {a.back()};
+            NewResponseCookie(o.response_, a[0].ToString())->Invoke("", CallKind::PropertyLet, value);
+          },
+          {Arg("name"), Arg("value", Variant())});
       m.Property(
           "CharSet", kGet | kLet, [](ResponseObject& o, Args) { return Variant(o.response_->CharSet()); },
           [](ResponseObject& o, Args a) { o.response_->CharSet(a.back().Text()); });

@@ -364,11 +364,11 @@ const Member* MemberNamed(JSContext* cx, ProxyTarget& target, JS::HandleId key, 
 
 JSObject* NewProxy(JSContext* cx, ObjectPtr object) {
   const MemberTable* table = MemberTableOf(*object);
-  // An object whose default member needs no argument (a field's Value, a request item's Item) is
-  // read, not called: `typeof rs("title")` is "object", as in the classic host.
+  // An object whose default member takes no argument (a field's Value) is read, never called:
+  // `typeof rs("title")` is "object", as in the classic host. One whose default member takes an
+  // index, even an optional one (a request item's Item), stays callable: Request.Form("tag")(2).
   const Member* default_member = table ? table->Find("") : nullptr;
-  bool callable =
-      !table || (default_member && ((default_member->kinds & kMethod) || default_member->RequiredCount() > 0));
+  bool callable = !table || (default_member && ((default_member->kinds & kMethod) || !default_member->params.empty()));
   auto* target = new ProxyTarget(std::move(object), table, callable);
   JS::RootedValue priv(cx, JS::PrivateValue(target));
   ::js::ProxyOptions options;

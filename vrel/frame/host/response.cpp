@@ -53,9 +53,10 @@ void BufferedResponse::AddHeader(std::string_view name, std::string_view value) 
 }
 
 void BufferedResponse::SetCookie(ResponseCookie cookie) {
-  if (HasLineBreak(cookie.name) || HasLineBreak(cookie.value) || HasLineBreak(cookie.path)) {
-    Raise(err::kInvalidCall, "Response.Cookies: the cookie holds a line break");
-  }
+  bool line_break = HasLineBreak(cookie.name) || HasLineBreak(cookie.value) || HasLineBreak(cookie.path) ||
+                    HasLineBreak(cookie.domain) || HasLineBreak(cookie.expires);
+  for (const auto& [key, value] : cookie.keys) line_break = line_break || HasLineBreak(key) || HasLineBreak(value);
+  if (line_break) Raise(err::kInvalidCall, "Response.Cookies: the cookie holds a line break");
   for (auto& existing : cookies_) {
     if (existing.name == cookie.name) {
       existing = std::move(cookie);
@@ -63,6 +64,31 @@ void BufferedResponse::SetCookie(ResponseCookie cookie) {
     }
   }
   cookies_.push_back(std::move(cookie));
+}
+
+std::optional<ResponseCookie> BufferedResponse::Cookie(std::string_view name) const {
+  for (const ResponseCookie& cookie : cookies_) {
+    if (cookie.name == name) return cookie;
+  }
+  return std::nullopt;
+}
+
+std::string SetCookieText(const ResponseCookie& cookie, const std::function<std::string(std::string_view)>& encode) {
+  std::string text = encode(cookie.name) + "=";
+  if (cookie.keys.empty()) {
+    text += encode(cookie.value);
+  } else {
+    for (size_t i = 0; i < cookie.keys.size(); ++i) {
+      if (i > 0) text += '&';
+      text += encode(cookie.keys[i].first) + "=" + encode(cookie.keys[i].second);
+    }
+  }
+  text += "; path=" + cookie.path;
+  if (!cookie.domain.empty()) text += "; domain=" + cookie.domain;
+  if (!cookie.expires.empty()) text += "; expires=" + cookie.expires;
+  if (cookie.secure) text += "; secure";
+  if (cookie.http_only) text += "; HttpOnly";
+  return text;
 }
 
 void BufferedResponse::Clear() {

@@ -5,6 +5,8 @@
 // browser.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,10 +17,18 @@ namespace vrel {
 struct ResponseCookie {
   std::string name;
   std::string value;
+  // A cookie with keys (Response.Cookies("u")("name") = "a") sends them in place of its value,
+  // as "name=a&city=b".
+  std::vector<std::pair<std::string, std::string>> keys;
   std::string path = "/";
-  std::string expires;  // empty: a session cookie
+  std::string domain;   // empty: the host that answered
+  std::string expires;  // an HTTP date; empty: a session cookie
+  bool secure = false;
   bool http_only = false;
 };
+
+// The text of a Set-Cookie header for `cookie`, its names and values put through `encode`.
+std::string SetCookieText(const ResponseCookie& cookie, const std::function<std::string(std::string_view)>& encode);
 
 class Response {
  public:
@@ -36,7 +46,9 @@ class Response {
   virtual void ContentType(std::string_view type) = 0;
   virtual void Status(std::string_view status) = 0;  // "404 Not Found"
   virtual void AddHeader(std::string_view name, std::string_view value) = 0;
+  // Sets a cookie, in place of one of the same name set before.
   virtual void SetCookie(ResponseCookie cookie) = 0;
+  virtual std::optional<ResponseCookie> Cookie(std::string_view name) const = 0;
   virtual void Clear() = 0;  // drops the buffered body
 };
 
@@ -53,6 +65,7 @@ class BufferedResponse : public Response {
   void Status(std::string_view status) override;
   void AddHeader(std::string_view name, std::string_view value) override;
   void SetCookie(ResponseCookie cookie) override;
+  std::optional<ResponseCookie> Cookie(std::string_view name) const override;
   void Clear() override;
 
   int status_code() const { return status_code_; }
