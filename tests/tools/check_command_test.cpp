@@ -36,6 +36,7 @@ const BrokenPage kBrokenPages[] = {
     {"record.asp", "record.asp:4: the member \"Itme\" of Vrel.Lib_Record is not provided by the host"},
     {"settings.asp", "settings.asp:2: the member \"Titel\" of Vrel.Lib_Config is not provided by the host"},
     {"regexp.asp", "regexp.asp:3: the member \"Patern\" of VBScript.RegExp is not provided by the host"},
+    {"put.asp", "put.asp:2: the member \"Cokies\" of Response is not provided by the host"},
 };
 
 class CheckCommandTest : public ::testing::Test {
@@ -81,6 +82,8 @@ class CheckCommandTest : public ::testing::Test {
     Write("site/regexp.asp", "<%\nvar re = new ActiveXObject(\"VBScript.RegExp\"); re.Global = true;\nre.Patern = 'x';\n"
                              "var conn = Server.CreateObject('ADODB.Connection'); conn.Provider; %>\n");
     Write("site/response.asp", "<%\nResponse.Write('a'); Server.MapPath('/');\nResponse.Wirte('b');\n%>\n");
+    // An assignment to a call names its member as a call does; one to a member the host has is fine.
+    Write("site/put.asp", "<% Session(\"x\") = 1; Response.Cookies(\"u\")(\"k\") = 2;\nResponse.Cokies(\"u\") = 3; %>\n");
     // A client script of the skin, never run by the host, so never checked.
     Write("site/images/func.js", "function (");
   }
@@ -117,7 +120,7 @@ TEST_F(CheckCommandTest, ChecksEveryPageOfTheSiteWhenNoneIsNamed) {
   for (const BrokenPage& broken : kBrokenPages) {
     EXPECT_NE(("\n" + result.out).find(std::string("\n") + broken.problem), std::string::npos) << broken.problem;
   }
-  EXPECT_TRUE(result.out.ends_with("\n15 pages checked, 14 problems found\n")) << result.out;
+  EXPECT_TRUE(result.out.ends_with("\n16 pages checked, 15 problems found\n")) << result.out;
 
   testing::CommandResult good = Check(top_, "--site site good.asp /inc/head.asp");
   EXPECT_EQ(good.status, 0) << good.out;

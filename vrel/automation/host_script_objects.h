@@ -1,19 +1,20 @@
 // The host objects as page scripts see them: Request, Response, Server, Session and Application of
 // the running page, with the members classic pages use.
 //
-//   Request(name), Request.QueryString(name), Request.QueryString (the raw text), Request.Form(name),
-//   Request.Cookies(name), Request.ServerVariables(name)
+//   Request(name), Request.QueryString(name), Request.Form(name) (items: request_item.h),
+//   Request.QueryString (the raw text), Request.Cookies(name), Request.ServerVariables(name)
 //   Response.Write(value), End(), Redirect(url) (ends the page, as the classic host does), Clear(),
-//   Flush(), AddHeader(name, value), Cookies(name, value), CharSet, ContentType, Status,
+//   Flush(), AddHeader(name, value), Cookies(name) (response_cookie.h), CharSet, ContentType, Status,
 //   CacheControl; Buffer, Expires and ExpiresAbsolute are accepted (the response is always
 //   buffered and never cached by the host)
 //   Server.CreateObject(progid), MapPath(path), URLEncode(text), HTMLEncode(text), ScriptTimeout
 //   Session(name), Session.name, Session.Contents, SessionID, Timeout, Abandon()
 //   Application(name), Application.name, Application.Contents, Lock(), UnLock()
 //   Contents: Item(name or index from 1), Count, Key(index), Remove(name or index), RemoveAll()
-// The script language cannot assign to a call, so Session("name") = value is written
-// Session.name = value (or Session["name"] = value); a member name (Timeout, Contents, ...) takes
-// precedence over a value of that name.
+// Session("name") = value is put through the default member (the page compiler rewrites an
+// assignment to a call, jscript_default_put.h); Session.name = value and Session["name"] = value
+// set the value too, where a member name (Timeout, Contents, ...) takes precedence over a value of
+// that name.
 #pragma once
 
 #include <string>

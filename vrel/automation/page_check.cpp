@@ -109,7 +109,7 @@ class PageChecker {
         Add(origin.file, origin.line, "syntax error: " + error->message);
       } else {
         // The whole program at once: a variable the configuration include sets is used by the page.
-        for (const UnknownMember& m : UnknownMembers(program.code)) {
+        for (const UnknownMember& m : UnknownMembers(program.code_as_written)) {
           LineMap::Origin origin = program.lines.Locate(m.line + 1);
           Add(origin.file, origin.line, "the member \"" + m.member + "\" of " + m.object + " is not provided by the host");
         }

@@ -9,8 +9,9 @@
 // compiled once per process and again when the page or a file it includes changes. The page ends
 // when its code does, or silently at Response.End, Die, Go or Alert. An error the page does not
 // catch ends it too and comes back as a ScriptFailure: its number, description, and the file (the
-// page or an included file) and line it arose at. Objects the page created are released before
-// the call returns (a Lib left without Term runs Term then).
+// page or an included file) and line it arose at. A page that runs past Server.ScriptTimeout or
+// its script heap fails with ASP 0113 or error 7 (page_limits.h). Objects the page created are
+// released before the call returns (a Lib left without Term runs Term then).
 #pragma once
 
 #include <optional>

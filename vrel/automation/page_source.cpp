@@ -343,6 +343,7 @@ void ApplyJscriptIdioms(PageProgram& program) {
     LineMap::Origin origin = program.lines.Locate(e.line());
     throw LocatedScriptError(e.number(), e.description(), origin.file, origin.line);
   }
+  program.code_as_written = program.code;
   program.code = RewriteAssignmentsToCalls(program.code);
 }
 

@@ -57,6 +57,9 @@ class LineMap {
 
 struct PageProgram {
   std::string code;  // UTF-8
+  // The code before assignments to calls are rewritten (conditional compilation applied): what a
+  // checking tool reads, so that Response.Foo("x") = 1 still names Response.Foo.
+  std::string code_as_written;
   LineMap lines;
   std::vector<FileStamp> files_read;  // the page and every file it includes
 };
