@@ -168,7 +168,7 @@ TEST_F(JscriptLibraryTest, VBArrayMembers) {
        "  typeof v.toArray, v instanceof VBArray, VBArray.prototype.constructor === VBArray];",
        "1,0,1,1,b,a+b,function,true,true"},
       {"var v = new VBArray(Server.CreateObject('Scripting.Dictionary').Keys());\n"
-       "try { v.getItem(0); } catch (e) { out = e.number; }",
+       "try { v.getItem(0); } catch (e) { out = e.number & 0xFFFF; }",
        "9"},
   });
 }

@@ -105,8 +105,9 @@ TEST_F(PageScriptTest, LibraryErrorsBecomeScriptExceptions) {
   ProbeComponent probe;
   EXPECT_EQ(site_.Page("<% var p = Server.CreateObject('Test.Probe');\n"
                        "try { p.Fail(13); } catch (e) {\n"
-                       "  Response.Write([e.number, e.description, e.message, e instanceof Error].join('|')); } %>"),
-            "13|Type mismatch|Type mismatch|true");
+                       "  Response.Write([e.number, e.number & 0xFFFF, e.description, e.message, e instanceof Error]\n"
+                       "    .join('|')); } %>"),
+            "-2146828275|13|Type mismatch|Type mismatch|true");
   EXPECT_EQ(site_.Page("<% var p = Server.CreateObject('Test.Probe');\n\np.Fail(9, 'custom text'); %>"),
             "FAILED /page.asp, line 3: error 9: custom text");
   EXPECT_EQ(site_.Page("<% try { null.x } catch (e) { Response.Write(e.number + ' ' + e.description); } %>"),
@@ -158,7 +159,7 @@ TEST_F(PageScriptTest, CallsBackAndForthWithoutEndAreStopped) {
 TEST_F(PageScriptTest, ScriptObjectsDoNotOutliveTheirPage) {
   site_.Page("<% Application.keep = {a: 1}; Application.list = [1, 2]; %>");
   EXPECT_EQ(site_.Page("<% Response.Write(Application.list.toArray().join(',') + ' ');\n"
-                       "try { Application.keep.a; } catch (e) { Response.Write(e.number); } %>"),
+                       "try { Application.keep.a; } catch (e) { Response.Write(e.number & 0xFFFF); } %>"),
             "1,2 424");
 }
 
@@ -213,10 +214,11 @@ TEST_F(PageScriptTest, LibPropertiesAndCompanions) {
                        "lib.DataQuerys = 5; lib.Errmsg = 'oops'; var r = lib.Reg;\n"
                        "Response.Write([lib.DataQuerys, lib.Errmsg, r.Global, r.IgnoreCase].join('|'));\n"
                        "r.Pattern = 'b+'; Response.Write('|' + lib.Reg.Pattern + '|' + lib.Reg.Replace('abbc', '-'));\n"
-                       "try { lib.Prm = 5; } catch (e) { Response.Write('|' + e.number); }\n"
+                       "try { lib.Prm = 5; } catch (e) { Response.Write('|' + (e.number & 0xFFFF)); }\n"
                        "try { lib.Prm = Server.CreateObject('Vrel.Lib_Record'); }\n"
-                       "catch (e) { Response.Write('|' + e.number); }\n"
-                       "try { Response.Write(lib.Prm.Title); } catch (e) { Response.Write('|' + e.number); }\n"
+                       "catch (e) { Response.Write('|' + (e.number & 0xFFFF)); }\n"
+                       "try { Response.Write(lib.Prm.Title); }\n"
+                       "catch (e) { Response.Write('|' + (e.number & 0xFFFF)); }\n"
                        "lib.Reg = new ActiveXObject('VBScript.RegExp'); Response.Write('|' + lib.Reg.Global);\n"
                        "lib.Fck.Width = '50%'; Response.Write('|' + lib.Fck.sWidth); %>"),
             "5|oops|true|true|b+|a-c|424|13|438|false|50%");
@@ -250,7 +252,7 @@ TEST_F(PageScriptTest, ComponentsComeFromTheirProgIds) {
                        "  'Vrel.Lib_Fck'];\n"
                        "for (var i = 0; i < ids.length; i++) names.push(p.TypeOf(Server.CreateObject(ids[i])));\n"
                        "try { Server.CreateObject('No.Such'); }\n"
-                       "catch (e) { names.push(e.number + ' ' + e.description); }\n"
+                       "catch (e) { names.push((e.number & 0xFFFF) + ' ' + e.description); }\n"
                        "Response.Write(names.join('|')); %>"),
             "Lib|Lib_Config|Lib_Record|Lib_Record1|Lib_Fck|429 ActiveX component can't create object");
 }

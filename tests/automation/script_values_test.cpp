@@ -76,7 +76,7 @@ TEST_F(ScriptValuesTest, DatesCrossInLocalTime) {
                    "(d.getMonth() + 1) + '-' + d.getDate() + ' ' + d.getHours() + ':' + d.getMinutes() + ':' +\n"
                    "d.getSeconds() + ' ' + (p.Echo(d).getTime() === d.getTime()));"),
             "true 2009-10-12 8:5:3 true");
-  EXPECT_EQ(Script("try { p.Echo(new Date(NaN)); } catch (e) { Response.Write(e.number); }"), "13");
+  EXPECT_EQ(Script("try { p.Echo(new Date(NaN)); } catch (e) { Response.Write(e.number & 0xFFFF); }"), "13");
   if (old) {
     setenv("TZ", saved.c_str(), 1);
   } else {
@@ -90,9 +90,9 @@ TEST_F(ScriptValuesTest, ArraysReachScriptsAsVBArrays) {
                    "Response.Write([g.dimensions(), g.lbound(), g.ubound(1), g.lbound(2), g.ubound(2),\n"
                    "  g.getItem(2, 1), g.toArray().join(' ')].join('|'));"),
             "2|1|2|0|2|2,1|1,0 2,0 1,1 2,1 1,2 2,2");
-  EXPECT_EQ(Script("var g = p.Grid(); try { g.getItem(3, 0); } catch (e) { Response.Write(e.number); }\n"
-                   "try { g.ubound(3); } catch (e) { Response.Write(' ' + e.number); }\n"
-                   "try { g.getItem(1); } catch (e) { Response.Write(' ' + e.number); }"),
+  EXPECT_EQ(Script("var g = p.Grid(); try { g.getItem(3, 0); } catch (e) { Response.Write(e.number & 0xFFFF); }\n"
+                   "try { g.ubound(3); } catch (e) { Response.Write(' ' + (e.number & 0xFFFF)); }\n"
+                   "try { g.getItem(1); } catch (e) { Response.Write(' ' + (e.number & 0xFFFF)); }"),
             "9 9 9");
   EXPECT_EQ(Script("var g = p.Echo(p.Grid()); Response.Write(g.getItem(1, 0) + ' ' + (g instanceof VBArray));"),
             "1,0 true");
@@ -102,7 +102,8 @@ TEST_F(ScriptValuesTest, ScriptArraysReachTheLibraryAsArrays) {
   EXPECT_EQ(Script("var a = p.Echo([1, 'two', [3, 4]]);\n"
                    "Response.Write(a.ubound() + ' ' + a.getItem(1) + ' ' + a.getItem(2).toArray().join('+'));"),
             "2 two 3+4");
-  EXPECT_EQ(Script("var a = [1]; a.push(a); try { p.Echo(a); } catch (e) { Response.Write(e.number); }"), "28");
+  EXPECT_EQ(Script("var a = [1]; a.push(a);\ntry { p.Echo(a); } catch (e) { Response.Write(e.number & 0xFFFF); }"),
+            "28");
   EXPECT_EQ(Script("var sparse = []; sparse[3] = 'x'; var a = p.Echo(sparse).toArray();\n"
                    "Response.Write(a.length + ' ' + (a[0] === undefined) + ' ' + a[3]);"),
             "4 true x");
@@ -126,7 +127,7 @@ TEST_F(ScriptValuesTest, ObjectsAnswerByMemberNameInAnyCase) {
   EXPECT_EQ(Script("var echo = p.Echo; Response.Write(echo('bound') + ' ' + (p.Echo === p.echo));"), "bound true");
   EXPECT_EQ(Script("Response.Write(p(3) + '|' + p.Item(4) + '|' + String(p) + '|' + ('Echo' in p) + ('Nope' in p));"),
             "item 3|item 4|[object Probe]|truefalse");
-  EXPECT_EQ(Script("try { p.Nope(); } catch (e) { Response.Write(e.number + ' ' + e.description); }"),
+  EXPECT_EQ(Script("try { p.Nope(); } catch (e) { Response.Write((e.number & 0xFFFF) + ' ' + e.description); }"),
             "438 Object doesn't support this property or method");
 }
 
@@ -149,7 +150,7 @@ TEST_F(ScriptValuesTest, ManySpellingsOfNamesMadeAtRunTimeReachTheirMembers) {
                    "  }\n"
                    "}\n"
                    "Response.Write(ok + ' ' + p.ECHO('e') + p['ec' + 'ho']('f') + ' ');\n"
-                   "try { p['Stor' + 'ed_']; } catch (e) { Response.Write(e.number); }"),
+                   "try { p['Stor' + 'ed_']; } catch (e) { Response.Write(e.number & 0xFFFF); }"),
             "128 ef 438");
 }
 
@@ -169,8 +170,8 @@ TEST_F(ScriptValuesTest, ObjectsTheLibraryKeepsReadAsTheSameObject) {
 TEST_F(ScriptValuesTest, MissingArgumentsTakeTheirDefaults) {
   EXPECT_EQ(Script("Response.Write(p.Join('a') + ' ' + p.Join('a', 'b') + ' ' + p.Join('a', undefined, 'c'));"),
             "aBC abC ac");
-  EXPECT_EQ(Script("try { p.Join(); } catch (e) { Response.Write(e.number); }\n"
-                   "try { p.Join(1, 2, 3, 4); } catch (e) { Response.Write(' ' + e.number); }"),
+  EXPECT_EQ(Script("try { p.Join(); } catch (e) { Response.Write(e.number & 0xFFFF); }\n"
+                   "try { p.Join(1, 2, 3, 4); } catch (e) { Response.Write(' ' + (e.number & 0xFFFF)); }"),
             "450 450");
   EXPECT_EQ(Script("var lib = Server.CreateObject('Vrel.Lib'); Response.Write(lib.IIF(0, 'a') + '|' +\n"
                    "lib.StrLen('ab中') + '|' + lib.GetDate('2009-10-12 8:05:03', 'yyyy/m/d'));"),

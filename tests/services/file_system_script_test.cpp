@@ -16,10 +16,10 @@ var file = lib.Path("/a.txt"), folder = lib.Path("/made");
 Response.Write([fso.FileExists(file), fso.FolderExists(file), fso.fileexists(lib.Path("/none"))].join(","));
 fso.CreateFolder(folder);
 Response.Write("|" + fso.FolderExists(folder));
-try { fso.CreateFolder(folder); } catch (e) { Response.Write("|" + e.number); }
+try { fso.CreateFolder(folder); } catch (e) { Response.Write("|" + (e.number & 0xFFFF)); }
 fso.DeleteFile(file);
 Response.Write("|" + fso.FileExists(file));
-try { fso.DeleteFile(file); } catch (e) { Response.Write("|" + e.number); }
+try { fso.DeleteFile(file); } catch (e) { Response.Write("|" + (e.number & 0xFFFF)); }
 fso.DeleteFolder(folder, true);
 Response.Write("|" + fso.FolderExists(folder));
 lib.Term();

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "vrel/automation/spidermonkey/error_fields.h"
 #include "vrel/automation/spidermonkey/script_object.h"
 #include "vrel/base/error.h"
 #include "vrel/frame/host/object_context.h"
@@ -33,7 +34,8 @@ void SetPendingError(JSContext* cx, int number, const std::string& description) 
   if (!JS_GetPendingException(cx, &error) || !error.isObject()) return;
   JS_ClearPendingException(cx);
   JS::RootedObject object(cx, &error.toObject());
-  JS::RootedValue value(cx, JS::Int32Value(number));
+  // In JScript's form, as the classic host gave a component's error: e.number & 0xFFFF is the code.
+  JS::RootedValue value(cx, JS::Int32Value(JscriptNumber(number)));
   // Own properties, defined rather than assigned: no setter a script put on Error.prototype runs.
   bool ok = JS_DefineProperty(cx, object, "number", value, 0);
   JS::RootedString text(cx, JS_NewStringCopyUTF8N(cx, JS::UTF8Chars(description.data(), description.size())));

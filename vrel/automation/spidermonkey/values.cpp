@@ -11,6 +11,7 @@
 
 #include "vrel/automation/spidermonkey/proxy.h"
 #include "vrel/automation/spidermonkey/realm.h"
+#include "vrel/automation/spidermonkey/jscript_dates.h"
 #include "vrel/automation/spidermonkey/script_object.h"
 #include "vrel/automation/spidermonkey/text.h"
 #include "vrel/automation/spidermonkey/vbarray.h"
@@ -138,7 +139,7 @@ void ToScriptValue(JSContext* cx, const Variant& value, JS::MutableHandleValue o
     case VarType::Currency:
     case VarType::Byte: out.setNumber(value.ToDouble()); return;
     case VarType::Date: {
-      JSObject* date = JS::NewDateObject(cx, JS::TimeClip(TimeValueOf(value.ToDate())));
+      JSObject* date = NewPageDate(cx, JS::TimeClip(TimeValueOf(value.ToDate())));
       if (!date) ThrowPending(cx);
       out.setObject(*date);
       return;
