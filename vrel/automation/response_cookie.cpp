@@ -15,18 +15,10 @@ namespace {
 
 // A date of the library (local time) as an HTTP date in GMT: "Tue, 01-Jan-2030 00:00:00 GMT".
 std::string HttpDate(double serial) {
-  DateParts parts = SplitSerial(serial);
-  std::tm local{};
-  local.tm_year = parts.year - 1900;
-  local.tm_mon = parts.month - 1;
-  local.tm_mday = parts.day;
-  local.tm_hour = parts.hour;
-  local.tm_min = parts.minute;
-  local.tm_sec = parts.second;
-  local.tm_isdst = -1;
-  std::time_t seconds = std::mktime(&local);
+  std::optional<int64_t> epoch = EpochSecondsOfLocalParts(SplitSerial(serial));
+  std::time_t seconds = epoch ? static_cast<std::time_t>(*epoch) : 0;
   std::tm gmt{};
-  if (seconds == -1 || !gmtime_r(&seconds, &gmt)) Raise(err::kOverflow);
+  if (!epoch || !gmtime_r(&seconds, &gmt)) Raise(err::kOverflow);
   static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

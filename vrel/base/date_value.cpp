@@ -402,6 +402,29 @@ double Now() {
   return SerialFromParts(p).value_or(0);
 }
 
+std::optional<int64_t> EpochSecondsOfLocalParts(const DateParts& parts) {
+  struct tm local {};
+  local.tm_year = parts.year - 1900;
+  local.tm_mon = parts.month - 1;
+  local.tm_mday = parts.day;
+  local.tm_hour = parts.hour;
+  local.tm_min = parts.minute;
+  local.tm_sec = parts.second;
+  local.tm_isdst = -1;
+  time_t seconds = mktime(&local);
+  // -1 is also the last second of 1969, which mktime leaves in that year.
+  if (seconds == static_cast<time_t>(-1) && local.tm_year != 69) return std::nullopt;
+  return static_cast<int64_t>(seconds);
+}
+
+std::optional<double> LocalSerialOfEpochSeconds(int64_t seconds) {
+  time_t when = static_cast<time_t>(seconds);
+  struct tm local;
+  if (!localtime_r(&when, &local)) return std::nullopt;
+  return SerialFromParts({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                          local.tm_sec});
+}
+
 std::optional<double> ParseDateText(std::string_view text) {
   size_t b = 0, e = text.size();
   auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };

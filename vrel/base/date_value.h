@@ -47,6 +47,12 @@ DateParts SplitSerial(double serial);
 // The current local date and time, to the second.
 double Now();
 
+// Seconds since 1970-01-01 in universal time of calendar parts read as the host's local time (its
+// time zone and daylight saving); nullopt beyond what the system's clock functions take.
+std::optional<int64_t> EpochSecondsOfLocalParts(const DateParts& parts);
+// The local date of seconds since 1970-01-01 in universal time; nullopt outside the valid dates.
+std::optional<double> LocalSerialOfEpochSeconds(int64_t seconds);
+
 // Reads a date and/or time written in the host's conventions: "2009-10-12", "2009/10/12",
 // "2009-10-12 8:05:03", "8:05", "8:05:03", "8:05 PM", "2009年10月12日", month names
 // ("Oct 12, 2009", "12 October 2009"). Years of one or two digits read as 1930 to 2029. A date

@@ -4,8 +4,9 @@
 
 #include <cctype>
 #include <cmath>
-#include <ctime>
 #include <string>
+
+#include "vrel/base/date_value.h"
 
 namespace vrel::js {
 namespace {
@@ -211,17 +212,10 @@ class Reader {
       double ms = day + ((hour * 60.0 + parts_.minute - *parts_.offset) * 60.0 + parts_.second) * 1000.0;
       return JS::TimeClip(ms).toDouble();
     }
-    std::tm tm{};
-    tm.tm_year = parts_.year - 1900;
-    tm.tm_mon = parts_.month;
-    tm.tm_mday = parts_.day;
-    tm.tm_hour = hour;
-    tm.tm_min = parts_.minute;
-    tm.tm_sec = parts_.second;
-    tm.tm_isdst = -1;
-    std::time_t seconds = std::mktime(&tm);
-    if (seconds == static_cast<std::time_t>(-1) && tm.tm_year != 69) return std::nullopt;
-    return JS::TimeClip(static_cast<double>(seconds) * 1000.0).toDouble();
+    std::optional<int64_t> seconds =
+        EpochSecondsOfLocalParts({parts_.year, parts_.month + 1, parts_.day, hour, parts_.minute, parts_.second});
+    if (!seconds) return std::nullopt;
+    return JS::TimeClip(static_cast<double>(*seconds) * 1000.0).toDouble();
   }
 
   std::string_view text_;

@@ -7,7 +7,6 @@
 #include <jsfriendapi.h>
 
 #include <cmath>
-#include <ctime>
 #include <memory>
 
 #include "vrel/automation/member_list.h"
@@ -78,11 +77,7 @@ void GetVarDate(JSContext* cx, JS::CallArgs& args) {
     return;
   }
   // The library's dates are the calendar parts in the host's local time.
-  std::time_t seconds = static_cast<std::time_t>(std::floor(ms / 1000.0));
-  std::tm parts{};
-  if (!localtime_r(&seconds, &parts)) Raise(err::kOverflow);
-  std::optional<double> serial = SerialFromParts(
-      {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec});
+  std::optional<double> serial = LocalSerialOfEpochSeconds(static_cast<int64_t>(std::floor(ms / 1000.0)));
   if (!serial) Raise(err::kOverflow);
   ToScriptValue(cx, Variant(ObjectPtr(std::make_shared<VarDate>(*serial))), args.rval());
 }

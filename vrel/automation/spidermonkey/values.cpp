@@ -7,7 +7,6 @@
 #include <jsfriendapi.h>
 
 #include <cmath>
-#include <ctime>
 
 #include "vrel/automation/spidermonkey/proxy.h"
 #include "vrel/automation/spidermonkey/realm.h"
@@ -36,26 +35,15 @@ Variant NumberVariant(double d) {
 // the host's local time are the parts of the library's date.
 Variant DateVariant(double ms) {
   if (!std::isfinite(ms)) Raise(err::kTypeMismatch);
-  std::time_t seconds = static_cast<std::time_t>(std::floor(ms / 1000.0));
-  std::tm parts{};
-  if (!localtime_r(&seconds, &parts)) Raise(err::kOverflow);
-  std::optional<double> serial = SerialFromParts(
-      {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec});
+  std::optional<double> serial = LocalSerialOfEpochSeconds(static_cast<int64_t>(std::floor(ms / 1000.0)));
   if (!serial) Raise(err::kOverflow);
   return Variant::Date(*serial);
 }
 
+// NaN (an invalid Date) for a date the system's clock cannot place.
 double TimeValueOf(double serial) {
-  DateParts parts = SplitSerial(serial);
-  std::tm tm{};
-  tm.tm_year = parts.year - 1900;
-  tm.tm_mon = parts.month - 1;
-  tm.tm_mday = parts.day;
-  tm.tm_hour = parts.hour;
-  tm.tm_min = parts.minute;
-  tm.tm_sec = parts.second;
-  tm.tm_isdst = -1;
-  return static_cast<double>(std::mktime(&tm)) * 1000.0;
+  std::optional<int64_t> seconds = EpochSecondsOfLocalParts(SplitSerial(serial));
+  return seconds ? static_cast<double>(*seconds) * 1000.0 : std::nan("");
 }
 
 Variant Convert(JSContext* cx, JS::HandleValue value, int depth);
