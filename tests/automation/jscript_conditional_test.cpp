@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "vrel/automation/script_failure.h"
 
@@ -73,14 +77,21 @@ TEST(JscriptConditionalTest, MalformedDirectivesAreSyntaxErrorsWhereTheyStand) {
       {"\n@set @x = x", 1031, "Expected constant", 2},
       {"@if (1 2) @end", 1002, "Syntax error", 1},
   };
-  for (const auto& [code, number, description, line] : kCases) {
+  // Nesting deep enough to take the stack is refused, not followed.
+  const std::string deep = "@if (" + std::string(100000, '(') + "1" + std::string(100000, ')') + ") @end";
+  const std::string negated = "\n@if (" + std::string(100000, '!') + "1) @end";
+  std::vector<std::tuple<std::string, int, const char*, int>> cases(std::begin(kCases), std::end(kCases));
+  cases.emplace_back(deep, 28, "Out of stack space", 1);
+  cases.emplace_back(negated, 28, "Out of stack space", 2);
+  for (const auto& [code, number, description, line] : cases) {
+    SCOPED_TRACE(code.substr(0, 40));
     try {
       ApplyConditionalCompilation(code);
-      ADD_FAILURE() << code;
+      ADD_FAILURE();
     } catch (const LocatedScriptError& e) {
-      EXPECT_EQ(e.number(), number) << code;
-      EXPECT_EQ(e.description(), description) << code;
-      EXPECT_EQ(e.line(), line) << code;
+      EXPECT_EQ(e.number(), number);
+      EXPECT_EQ(e.description(), description);
+      EXPECT_EQ(e.line(), line);
     }
   }
 }

@@ -173,6 +173,12 @@ class Expression {
   }
 
   Value Unary() {
+    // Each nested parenthesis or unary operator is a call deeper: a page cannot take the stack.
+    if (++depth_ > kMostNesting) throw Fault{kOutOfStackSpace, "Out of stack space", pos_};
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{depth_};
     SkipBlanks();
     if (pos_ < text_.size()) {
       char c = text_[pos_];
@@ -232,9 +238,13 @@ class Expression {
     throw Fault{1031, "Expected constant", pos_};
   }
 
+  static constexpr int kMostNesting = 256;
+  static constexpr int kOutOfStackSpace = 28;
+
   std::string_view text_;
   const Variables& variables_;
   size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 class Preprocessor {
