@@ -2,10 +2,9 @@
 // page of 200 calls (property sets through a kept object, method calls, property reads and calls
 // of an object's default member, 50 of each), run as a page script and as a C++ page on the
 // in-memory host. The goal: the script page costs no more than the C++ page plus 2 us a call,
-// page set-up included. The counter "allowance_us" is the C++ page's time plus 400 us.
+// page set-up included: BM_Script200Calls <= BM_Cpp200Calls + 400 us.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include "bench/support/script_site.h"
@@ -44,22 +43,10 @@ void CppPage() {
   CurrentObjectContext()->response->Write("ok");
 }
 
-double CppPageMicroseconds() {
-  MemoryHost host("/tmp", "utf-8");
-  PageRequest request;
-  request.script_name = "/calls.asp";
-  for (int i = 0; i < 100; ++i) host.Run(request, CppPage);
-  constexpr int kRuns = 1000;
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRuns; ++i) benchmark::DoNotOptimize(host.Run(request, CppPage).body);
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kRuns;
-}
-
 void BM_Script200Calls(benchmark::State& state) {
   bench::ScriptSite site;
   site.Write("/calls.asp", ScriptPage());
   bench::RunScriptPage(state, site, "/calls.asp", "ok");
-  state.counters["allowance_us"] = CppPageMicroseconds() + 2.0 * 4 * kRounds;
 }
 BENCHMARK(BM_Script200Calls)->Unit(benchmark::kMicrosecond);
 

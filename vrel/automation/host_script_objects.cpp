@@ -137,19 +137,18 @@ class ResponseObject : public TableObject {
                   [](ResponseObject& o, Args a) { o.response_->AddHeader(a[0].ToString(), a[1].Text()); });
       // Response.Cookies("u") is the cookie to set; Response.Cookies("u") = "a" sets its value, and
       // so does the call with the value as a second argument.
+      auto set_value = [](ResponseObject& o, const Variant& name, const Variant& value) {
+        Variant put[] = {value};
+        NewResponseCookie(o.response_, name.ToString())->Invoke("", CallKind::PropertyLet, put);
+      };
       m.Property(
           "Cookies", kGet | kLet,
-          [](ResponseObject& o, Args a) {
-            ObjectPtr cookie = NewResponseCookie(o.response_, a[0].ToString());
-            if (a[1].IsEmpty()) return Variant(std::move(cookie));
-            Variant value[] = {a[1]};
-            cookie->Invoke("", CallKind::PropertyLet, value);
+          [set_value](ResponseObject& o, Args a) {
+            if (a[1].IsEmpty()) return Variant(NewResponseCookie(o.response_, a[0].ToString()));
+            set_value(o, a[0], a[1]);
             return Variant();
           },
-          [](ResponseObject& o, Args a) {
-            Variant value[] = {a.back()};
-            NewResponseCookie(o.response_, a[0].ToString())->Invoke("", CallKind::PropertyLet, value);
-          },
+          [set_value](ResponseObject& o, Args a) { set_value(o, a[0], a.back()); },
           {Arg("name"), Arg("value", Variant())});
       m.Property(
           "CharSet", kGet | kLet, [](ResponseObject& o, Args) { return Variant(o.response_->CharSet()); },

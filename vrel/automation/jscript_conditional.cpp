@@ -16,15 +16,10 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool IsIdentifierChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The text starts with the word `word`, not with a longer name.
 bool StartsWithWord(std::string_view text, std::string_view word) {
-  return text.starts_with(word) && (text.size() == word.size() || !IsIdentifierChar(text[word.size()]));
+  return text.starts_with(word) && (text.size() == word.size() || !IsJscriptNameChar(text[word.size()]));
 }
 
 // The directives that turn conditional compilation on.
@@ -206,7 +201,7 @@ class Expression {
     }
     if (rest.starts_with("@")) {
       size_t end = 1;
-      while (end < rest.size() && IsIdentifierChar(rest[end])) ++end;
+      while (end < rest.size() && IsJscriptNameChar(rest[end])) ++end;
       if (end == 1) throw Fault{1010, "Expected identifier", pos_};
       pos_ += end;
       return Lookup(variables_, rest.substr(1, end - 1));
@@ -216,9 +211,9 @@ class Expression {
       pos_ += value ? 4 : 5;
       return Value::Boolean(value);
     }
-    if (!rest.empty() && (IsDigit(rest[0]) || (rest[0] == '.' && rest.size() > 1 && IsDigit(rest[1])))) {
+    if (!rest.empty() && (IsJscriptDigit(rest[0]) || (rest[0] == '.' && rest.size() > 1 && IsJscriptDigit(rest[1])))) {
       size_t end = 0;
-      while (end < rest.size() && (IsIdentifierChar(rest[end]) || rest[end] == '.' ||
+      while (end < rest.size() && (IsJscriptNameChar(rest[end]) || rest[end] == '.' ||
                                    ((rest[end] == '+' || rest[end] == '-') && end > 0 &&
                                     (rest[end - 1] == 'e' || rest[end - 1] == 'E') && !rest.starts_with("0x")))) {
         ++end;
@@ -263,7 +258,7 @@ class Preprocessor {
         // comment's own marks go.
         on_ = true;
         in_comment_ = in_comment_ || rest[1] == '*';
-        Drop(rest.size() > 3 && IsIdentifierChar(rest[3]) ? 2 : 3);
+        Drop(rest.size() > 3 && IsJscriptNameChar(rest[3]) ? 2 : 3);
       } else if (rest[0] == '@' && (on_ || Activates(rest.substr(1)))) {
         on_ = true;
         Directive(rest);
@@ -334,7 +329,7 @@ class Preprocessor {
 
   void Directive(std::string_view rest) {
     size_t length = 1;
-    while (length < rest.size() && IsIdentifierChar(rest[length])) ++length;
+    while (length < rest.size() && IsJscriptNameChar(rest[length])) ++length;
     std::string_view name = rest.substr(1, length - 1);
     size_t at = Offset();
     if (name.empty()) {
@@ -418,7 +413,7 @@ class Preprocessor {
     std::string_view rest = lexer_.rest();
     if (!rest.starts_with("@")) Fail({1032, "Expected '@'", Offset()});
     size_t length = 1;
-    while (length < rest.size() && IsIdentifierChar(rest[length])) ++length;
+    while (length < rest.size() && IsJscriptNameChar(rest[length])) ++length;
     if (length == 1) Fail({1010, "Expected identifier", Offset()});
     std::string name(rest.substr(1, length - 1));
     Drop(length);

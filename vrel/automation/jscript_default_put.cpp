@@ -290,11 +290,6 @@ size_t SkipBlanksAndComments(std::string_view code, size_t pos) {
   return std::min(pos, code.size());
 }
 
-bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
-
 // Whether the code may hold an assignment to a call, judged from its characters alone, strings
 // and comments not told apart: tokenizing a program costs more than reading it, and most
 // programs have none. It errs only towards yes.
@@ -317,7 +312,7 @@ bool MayAssignToCall(std::string_view code) {
       ++at;
       size_t pos = SkipBlanksAndComments(code, at + 1);
       size_t name = pos;
-      while (pos < code.size() && (IsNameChar(code[pos]) || code[pos] == '.')) {
+      while (pos < code.size() && (IsJscriptNameChar(code[pos]) || code[pos] == '.')) {
         pos = SkipBlanksAndComments(code, pos + 1);
       }
       if (pos < code.size() && (code[pos] == '(' || (code[pos] == '[' && pos > name))) return true;

@@ -7,11 +7,6 @@ namespace vrel {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsIdentifierChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Keywords after which an expression (and so a regular expression) may begin.
 bool OpensExpression(std::string_view word) {
@@ -52,15 +47,15 @@ JscriptToken JscriptLexer::Next() {
     return Take(JscriptTokenKind::kString, i + 1);
   }
   if (c == '/' && regex_allowed_) return RegularExpression();
-  if (IsIdentifierChar(c) && !IsDigit(c)) {
+  if (IsJscriptNameChar(c) && !IsJscriptDigit(c)) {
     size_t i = pos_;
-    while (IsIdentifierChar(At(i))) ++i;
+    while (IsJscriptNameChar(At(i))) ++i;
     regex_allowed_ = OpensExpression(code_.substr(pos_, i - pos_));
     return Take(JscriptTokenKind::kWord, i);
   }
-  if (IsDigit(c) || (c == '.' && IsDigit(At(pos_ + 1)))) {
+  if (IsJscriptDigit(c) || (c == '.' && IsJscriptDigit(At(pos_ + 1)))) {
     size_t i = pos_ + 1;
-    while (IsIdentifierChar(At(i)) || At(i) == '.' ||
+    while (IsJscriptNameChar(At(i)) || At(i) == '.' ||
            ((At(i) == '+' || At(i) == '-') && (At(i - 1) == 'e' || At(i - 1) == 'E'))) {
       ++i;
     }

@@ -51,6 +51,14 @@ class JscriptLexer {
   bool regex_allowed_ = true;
 };
 
+// A character of a name (letters, digits, "_", "$" and every byte of a non-ASCII character), and
+// a decimal digit, as the tokenizer tells them.
+inline bool IsJscriptDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsJscriptNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsJscriptDigit(c) || c == '_' || c == '$' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
 // The tokens of `code`, which together are `code` again.
 std::vector<JscriptToken> TokenizeJscript(std::string_view code);
 

@@ -3,6 +3,7 @@
 #include "vrel/automation/member_list.h"
 #include "vrel/base/error.h"
 #include "vrel/base/variant.h"
+#include "vrel/frame/host/request.h"
 
 namespace vrel {
 namespace {
@@ -32,9 +33,7 @@ class RequestItem : public TableObject, public ValueObject {
 
   Variant Value() const override {
     if (values_.empty()) return Variant();
-    std::string joined = values_.front();
-    for (size_t i = 1; i < values_.size(); ++i) joined += ", " + values_[i];
-    return Variant(std::move(joined));
+    return Variant(JoinedValues(values_));
   }
 
  private:

@@ -1,6 +1,8 @@
 #include "vrel/automation/response_cookie.h"
 
-#include <cmath>
+#include <Poco/DateTimeFormatter.h>
+#include <Poco/Timestamp.h>
+
 #include <ctime>
 
 #include "vrel/automation/member_list.h"
@@ -13,19 +15,12 @@
 namespace vrel {
 namespace {
 
-// A date of the library (local time) as an HTTP date in GMT: "Tue, 01-Jan-2030 00:00:00 GMT".
-std::string HttpDate(double serial) {
+// A date of the library (local time) as a cookie's expiry in GMT: "Tue, 01-Jan-2030 00:00:00 GMT".
+std::string CookieDate(double serial) {
   std::optional<int64_t> epoch = EpochSecondsOfLocalParts(SplitSerial(serial));
-  std::time_t seconds = epoch ? static_cast<std::time_t>(*epoch) : 0;
-  std::tm gmt{};
-  if (!epoch || !gmtime_r(&seconds, &gmt)) Raise(err::kOverflow);
-  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  char text[40];
-  std::snprintf(text, sizeof text, "%s, %02d-%s-%04d %02d:%02d:%02d GMT", kDays[gmt.tm_wday], gmt.tm_mday,
-                kMonths[gmt.tm_mon], gmt.tm_year + 1900, gmt.tm_hour, gmt.tm_min, gmt.tm_sec);
-  return text;
+  if (!epoch) Raise(err::kOverflow);
+  return Poco::DateTimeFormatter::format(Poco::Timestamp::fromEpochTime(static_cast<std::time_t>(*epoch)),
+                                         "%w, %d-%b-%Y %H:%M:%S GMT");
 }
 
 class ResponseCookieObject : public TableObject {
@@ -69,7 +64,7 @@ class ResponseCookieObject : public TableObject {
       m.Property(
           "Expires", kLet, nullptr,
           [](ResponseCookieObject& o, Args a) {
-            std::string date = HttpDate(a.back().ToDate());
+            std::string date = CookieDate(a.back().ToDate());
             o.Change([&](ResponseCookie& cookie) { cookie.expires = date; });
           });
       m.Property("Path", kLet, nullptr, [](ResponseCookieObject& o, Args a) {

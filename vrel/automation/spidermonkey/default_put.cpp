@@ -78,31 +78,45 @@ JSObject* ReferenceOf(const JS::CallArgs& args) {
   return &args.thisv().toObject();
 }
 
-void ReadArguments(JSContext* cx, JS::HandleObject reference, JS::MutableHandleValueVector values) {
-  JS::RootedObject list(cx, &JS::GetReservedSlot(reference, kArguments).toObject());
-  uint32_t length = 0;
-  if (!JS::GetArrayLength(cx, list, &length) || !values.resize(length)) ThrowPending(cx);
-  for (uint32_t i = 0; i < length; ++i) {
-    if (!JS_GetElement(cx, list, i, values[i])) ThrowPending(cx);
+// What a reference holds: the callee or object, the member's name (undefined for the default
+// member) and the call's arguments.
+struct Reference {
+  Reference(JSContext* cx, const JS::CallArgs& args)
+      : object(cx, ReferenceOf(args)),
+        target(cx, JS::GetReservedSlot(object, kTarget)),
+        name(cx, JS::GetReservedSlot(object, kName)),
+        arguments(cx) {
+    JS::RootedObject list(cx, &JS::GetReservedSlot(object, kArguments).toObject());
+    uint32_t length = 0;
+    if (!JS::GetArrayLength(cx, list, &length) || !arguments.resize(length)) ThrowPending(cx);
+    for (uint32_t i = 0; i < length; ++i) {
+      if (!JS_GetElement(cx, list, i, arguments[i])) ThrowPending(cx);
+    }
   }
+
+  JS::RootedObject object;
+  JS::RootedValue target;
+  JS::RootedValue name;
+  JS::RootedValueVector arguments;
+};
+
+// target[name], as the script would read it.
+void ReadMember(JSContext* cx, JS::HandleValue target, JS::HandleValue name, JS::MutableHandleValue member) {
+  JS::RootedObject object(cx, JS::ToObject(cx, target));
+  JS::RootedId id(cx);
+  if (!object || !JS_ValueToId(cx, name, &id) || !JS_GetPropertyById(cx, object, id, member)) ThrowPending(cx);
 }
 
 // reference.v: the call itself, callee(args) or object[name](args).
 void ReadReference(JSContext* cx, JS::CallArgs& args) {
-  JS::RootedObject reference(cx, ReferenceOf(args));
-  JS::RootedValue target(cx, JS::GetReservedSlot(reference, kTarget));
-  JS::RootedValue name(cx, JS::GetReservedSlot(reference, kName));
-  JS::RootedValueVector values(cx);
-  ReadArguments(cx, reference, &values);
-  JS::RootedValue function(cx, target);
+  Reference reference(cx, args);
+  JS::RootedValue function(cx, reference.target);
   JS::RootedValue self(cx);
-  if (!name.isUndefined()) {
-    JS::RootedObject object(cx, JS::ToObject(cx, target));
-    JS::RootedId id(cx);
-    if (!object || !JS_ValueToId(cx, name, &id) || !JS_GetPropertyById(cx, object, id, &function)) ThrowPending(cx);
-    self = target;
+  if (!reference.name.isUndefined()) {
+    ReadMember(cx, reference.target, reference.name, &function);
+    self = reference.target;
   }
-  if (!JS::Call(cx, self, function, values, args.rval())) ThrowPending(cx);
+  if (!JS::Call(cx, self, function, reference.arguments, args.rval())) ThrowPending(cx);
 }
 
 // The library object a value stands for, or null.
@@ -110,33 +124,27 @@ ObjectPtr HostObject(JS::HandleValue value) { return value.isObject() ? ProxiedO
 
 // reference.v = value: the put through the callee's default member, or through the member named.
 void AssignReference(JSContext* cx, JS::CallArgs& args) {
-  JS::RootedObject reference(cx, ReferenceOf(args));
-  JS::RootedValue target(cx, JS::GetReservedSlot(reference, kTarget));
-  JS::RootedValue name(cx, JS::GetReservedSlot(reference, kName));
-  JS::RootedValueVector values(cx);
-  ReadArguments(cx, reference, &values);
+  Reference reference(cx, args);
   std::vector<Variant> arguments;
-  arguments.reserve(values.length());
-  for (size_t i = 0; i < values.length(); ++i) arguments.push_back(ToVariant(cx, values[i]));
+  arguments.reserve(reference.arguments.length());
+  for (size_t i = 0; i < reference.arguments.length(); ++i) arguments.push_back(ToVariant(cx, reference.arguments[i]));
   Variant value = ToVariant(cx, args.get(0));
 
-  ObjectPtr object = HostObject(target);
+  ObjectPtr object = HostObject(reference.target);
   std::string member;
-  if (!name.isUndefined()) {
+  if (!reference.name.isUndefined()) {
     if (object) {
-      JS::RootedString text(cx, JS::ToString(cx, name));
+      JS::RootedString text(cx, JS::ToString(cx, reference.name));
       if (!text) ThrowPending(cx);
       member = ScriptStringText(cx, text);
     } else {
       // A script object's member: the put goes to the default member of what it holds.
-      JS::RootedObject holder(cx, JS::ToObject(cx, target));
-      JS::RootedId id(cx);
       JS::RootedValue held(cx);
-      if (!holder || !JS_ValueToId(cx, name, &id) || !JS_GetPropertyById(cx, holder, id, &held)) ThrowPending(cx);
+      ReadMember(cx, reference.target, reference.name, &held);
       object = HostObject(held);
     }
   }
-  // A script function's result cannot be assigned to, as in JScript.
+// A script function's result cannot be assigned to, as in JScript.
   if (!object) Raise(kCannotAssignToFunctionResult, "Cannot assign to a function result");
   PutThrough(*object, member, std::move(arguments), value);
 }

@@ -18,11 +18,6 @@ namespace {
 
 constexpr uint32_t kFacility = 0x800A0000u;
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 // "'a' is null or not an object": what JScript says when a property of a value that is no object
 // is read or written, naming the expression.
 JscriptError NotAnObject(std::string_view subject) {
@@ -35,12 +30,12 @@ JscriptError TypeErrorOf(std::string_view message) {
   // "a is undefined", "a.b is null", "null has no properties"
   for (std::string_view tail : {std::string_view(" is undefined"), std::string_view(" is null"),
                                 std::string_view(" has no properties")}) {
-    if (EndsWith(message, tail) && message.find(' ') == message.size() - tail.size()) {
+    if (message.ends_with(tail) && message.find(' ') == message.size() - tail.size()) {
       return NotAnObject(message.substr(0, message.size() - tail.size()));
     }
   }
   // "can't access property "x", a is undefined"
-  if (StartsWith(message, "can't access property ")) {
+  if (message.starts_with("can't access property ")) {
     size_t comma = message.find(", ");
     size_t is = message.rfind(" is ");
     if (comma != std::string_view::npos && is != std::string_view::npos && is > comma) {
@@ -49,15 +44,15 @@ JscriptError TypeErrorOf(std::string_view message) {
   }
   // A member that is not there, called (o.foo()), is a missing method to JScript; a variable
   // that holds no function, called, is "Function expected".
-  if (EndsWith(message, " is not a function")) {
+  if (message.ends_with(" is not a function")) {
     std::string_view callee = message.substr(0, message.size() - 18);
-    if (callee.find('.') != std::string_view::npos || EndsWith(callee, "]")) {
+    if (callee.find('.') != std::string_view::npos || callee.ends_with("]")) {
       return {438, "Object doesn't support this property or method"};
     }
     return {5002, "Function expected"};
   }
-  if (StartsWith(message, "invalid 'instanceof' operand")) return {5002, "Function expected"};
-  if (StartsWith(message, "right-hand side of 'in' should be an object")) return {5007, "Object expected"};
+  if (message.starts_with("invalid 'instanceof' operand")) return {5002, "Function expected"};
+  if (message.starts_with("right-hand side of 'in' should be an object")) return {5007, "Object expected"};
   // "Date.prototype.getTime called on incompatible number"
   if (message.find(" called on incompatible ") != std::string_view::npos) {
     struct Expected {
@@ -71,7 +66,7 @@ JscriptError TypeErrorOf(std::string_view message) {
         {"String.", 5005, "String expected"},      {"Function.", 5002, "Function expected"},
     };
     for (const Expected& expected : kExpected) {
-      if (StartsWith(message, expected.prefix)) return {expected.code, expected.description};
+      if (message.starts_with(expected.prefix)) return {expected.code, expected.description};
     }
   }
   return {};
@@ -125,7 +120,7 @@ JscriptError SyntaxErrorOf(std::string_view message) {
       {"invalid regular expression flag", 5017, "Syntax error in regular expression"},
   };
   for (const Rule& rule : kRules) {
-    if (StartsWith(message, rule.start)) return {rule.code, rule.description};
+    if (message.starts_with(rule.start)) return {rule.code, rule.description};
   }
   // A string that does not end: "... literal contains an unescaped line break", "... literal not
   // terminated before end of script".
@@ -223,7 +218,7 @@ int JscriptCode(double number) {
 JscriptError JscriptErrorOf(std::string_view name, std::string_view message) {
   JscriptError error;
   if (name == "ReferenceError") {
-    if (EndsWith(message, " is not defined") && message.find(' ') == message.size() - 15) {
+    if (message.ends_with(" is not defined") && message.find(' ') == message.size() - 15) {
       return {5009, "'" + std::string(message.substr(0, message.size() - 15)) + "' is undefined"};
     }
     error.code = 5009;
@@ -237,7 +232,7 @@ JscriptError JscriptErrorOf(std::string_view name, std::string_view message) {
     return {28, "Out of stack space"};
   } else if (name == "RangeError") {
     if (message == "invalid array length") return {5029, "Array length must be a finite positive integer"};
-    if (StartsWith(message, "precision ") && EndsWith(message, " out of range")) {
+    if (message.starts_with("precision ") && message.ends_with(" out of range")) {
       return {5027, "The precision is out of range"};
     }
   } else if (name == "URIError" && message == "malformed URI sequence") {

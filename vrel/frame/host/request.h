@@ -11,6 +11,9 @@
 
 namespace vrel {
 
+// The values sent under one name as one text: joined by ", ", as the classic host reads them.
+std::string JoinedValues(const std::vector<std::string>& values);
+
 // An ordered collection of name/value pairs in which a name may repeat (a query string "a=1&a=2").
 class ValueCollection {
  public:
